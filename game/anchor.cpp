@@ -1,0 +1,2 @@
+// Anchor until the first game class lands.
+namespace game { void GameLinkAnchor() {} }

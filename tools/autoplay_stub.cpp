@@ -1,0 +1,2 @@
+// Keeps the autoplay library non-empty until the bot lands.
+namespace tools { void AutoplayLinkAnchor() {} }
