@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the engine core a game file needs.
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Observable.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
+#include "engine/core/Watch.h"
