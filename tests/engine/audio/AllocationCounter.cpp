@@ -1,0 +1,27 @@
+#include "tests/engine/audio/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
+}  // namespace
+
+AllocationCounter::AllocationCounter() {
+    t_allocations = 0;
+    t_counting = true;
+}
+AllocationCounter::~AllocationCounter() { t_counting = false; }
+int AllocationCounter::Count() const { return t_allocations; }
+
+void* operator new(std::size_t size) {
+    if (t_counting) ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
