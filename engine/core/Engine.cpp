@@ -417,6 +417,9 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     _active->_live = true;
     for (auto& root : Snapshot(_active->_roots))
         if (Transform* t = root.Get()) ActivateBuilt(t->gameObject());
+    // Objects the builder marked to survive loads moved out of the scene before it went live.
+    for (auto& root : Snapshot(_persistent->_roots))
+        if (Transform* t = root.Get(); t && t->gameObject()._awaitingActivation) ActivateBuilt(t->gameObject());
     for (auto& m : _modules) m->SceneSwitched();
 }
 

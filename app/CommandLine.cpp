@@ -1,0 +1,102 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+bool ParseInt(const std::string& s, int64_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ParseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ParseDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+}  // namespace
+
+std::string HelpText() {
+    return "usage: liftload [options]\n"
+           "  --data-dir DIR     saved progress, analytics and notifications (default: the per-user data path)\n"
+           "  --assets DIR       assets root (default: next to the program, then the source tree)\n"
+           "  --headless         no window and no audio device; a virtual clock\n"
+           "  --frames N         quit after N frames\n"
+           "  --seconds S        quit after S seconds of game time\n"
+           "  --seed N           seed of the shared random generator (default 0)\n"
+           "  --state-hash       at exit print `state <16 hex digits>`, a hash of the scene and the saved data\n"
+           "  --version          print the version and exit\n"
+           "  --help             print this help and exit\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size() || (args[i + 1].rfind("--", 0) == 0 && args[i + 1].size() > 2)) {
+                r.error = a + ": expected " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--data-dir") {
+            auto* v = value("a directory");
+            if (!v) return r;
+            if (v->empty()) {
+                r.error = "--data-dir: expected a directory, got an empty path";
+                return r;
+            }
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto* v = value("a directory");
+            if (!v) return r;
+            o.assetsDir = *v;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            auto* v = value("a whole number of frames");
+            if (!v) return r;
+            int64_t n;
+            if (!ParseInt(*v, n) || n < 1) {
+                r.error = "--frames: expected a whole number of frames of at least 1, got '" + *v + "'";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            auto* v = value("a number of seconds");
+            if (!v) return r;
+            double s;
+            if (!ParseDouble(*v, s) || s <= 0) {
+                r.error = "--seconds: expected a positive number of seconds, got '" + *v + "'";
+                return r;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            auto* v = value("a whole number");
+            if (!v) return r;
+            if (!ParseUnsigned(*v, o.seed)) {
+                r.error = "--seed: expected a whole number from 0 to 18446744073709551615, got '" + *v + "'";
+                return r;
+            }
+        } else if (a == "--state-hash") {
+            o.stateHash = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            r.error = "unknown option '" + a + "' (see --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

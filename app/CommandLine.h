@@ -1,0 +1,32 @@
+#pragma once
+// The program's command line. Parsing is separate from running so that every bad input gets
+// one clear line and exit code 2 before anything starts.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string dataDir;  // empty: the per-user data path
+    std::string assetsDir;  // empty: next to the executable, then the source tree
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    uint64_t seed = 0;
+    bool stateHash = false;
+    bool version = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line naming the option and what was expected; empty when fine
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace app

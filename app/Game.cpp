@@ -1,0 +1,120 @@
+#include "app/Game.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/PlatformModule.h"
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/store/Prefs.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+std::string ResolveAssetsDir(const std::string& requested, const std::string& programPath) {
+    if (!requested.empty()) return requested;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
+    for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+        if (fs::is_directory(p / "Configs", ec)) return p.string();
+    return (fs::path(LIFTLOAD_SOURCE_DIR) / "assets").string();
+}
+
+namespace {
+std::string PrefsDigest() {
+    std::string out;
+    for (const PrefsRow& row : Prefs::Rows()) {
+        out += row.key;
+        out += '\x1f';
+        out += row.kind;
+        out += '\x1f';
+        out += row.value;
+        out += '\x1e';
+    }
+    return out;
+}
+}  // namespace
+
+int RunGame(const Options& o, const std::string& programPath) {
+    if (o.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("liftload %s\n", LIFTLOAD_VERSION);
+        return 0;
+    }
+
+    PlatformConfig config;
+    std::unique_ptr<Platform> platform;
+    if (o.headless) {
+        config.width = 1080;
+        config.height = 1920;
+        platform = CreateHeadlessPlatform(config);
+    } else {
+        std::string error;
+        platform = CreateWindowedPlatform(config, &error);
+        if (!platform) {
+            std::fprintf(stderr, "liftload: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    std::string dataDir = o.dataDir.empty() ? platform->PersistentDataPath() : o.dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "liftload: no data directory: the system gave no per-user path; pass --data-dir DIR\n");
+        return 1;
+    }
+    std::unique_ptr<PrefsStore> store;
+    try {
+        store = PrefsStore::Open(dataDir);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "liftload: %s\n", e.what());
+        return 1;
+    }
+    Prefs::Use(store.get());
+
+    std::string assets = ResolveAssetsDir(o.assetsDir, programPath);
+    int exitCode = 0;
+    {
+        EngineOptions eo;
+        eo.headless = o.headless;
+        eo.virtualClock = o.headless;
+        eo.seed = o.seed;
+        eo.dataDir = dataDir;
+        Engine engine(eo);
+        engine.AddModule<PlatformModule>(*platform);
+        try {
+            content::Install(engine, assets);
+            engine.LoadSceneNow(0);
+            FramePacer pacer;
+            double last = platform->RealSeconds();
+            while (!engine.quitRequested()) {
+                if (o.frames && engine.clock().frameCount >= *o.frames) break;
+                if (o.seconds && engine.clock().time + 1e-9 >= *o.seconds) break;
+                if (!o.headless) {
+                    pacer.SetTargetFrameRate(Application::targetFrameRate());
+                    pacer.WaitForNextFrame();
+                    double now = platform->RealSeconds();
+                    engine.SetMeasuredDelta(now - last);
+                    last = now;
+                }
+                engine.Frame();
+            }
+        } catch (const std::exception& e) {
+            Log::Error(std::string("the game stopped: ") + e.what());
+            exitCode = 1;
+        }
+        if (o.stateHash) std::printf("state %016" PRIx64 "\n", engine.StateHash(PrefsDigest()));
+    }
+    Prefs::Use(nullptr);
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+// The game's "editor content": scenes and object templates, built by code.
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace content {
+
+// Registers every scene and template with the engine and points the asset loader at `assetsDir`.
+void Install(engine::Engine& engine, const std::string& assetsDir);
+
+}  // namespace content

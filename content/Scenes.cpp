@@ -1,0 +1,32 @@
+#include "content/Scenes.h"
+
+#include "game/services/PushNotifications.h"
+#include "game/services/VantrelIntegration.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+// The services outlive scene loads: the publisher integration must exist before the first
+// level starts, and the notification channels are registered once per start. Reloading the
+// boot scene finds them already there.
+void EnsureServices(Scene& scene) {
+    if (game::VantrelIntegration::instance && Engine::Current().PersistentScene().Find("Services")) return;
+    GameObject& services = scene.Create("Services");
+    services.Add<game::VantrelIntegration>();
+    services.Add<game::PushNotifications>();
+    Engine::Current().DontDestroyOnLoad(services);
+}
+}  // namespace
+
+void BuildBootScene(Scene& scene) { EnsureServices(scene); }
+
+void BuildGameScene(Scene& scene) { (void)scene; }
+
+void RegisterScenes(Engine& engine) {
+    engine.RegisterScene(kBootScene, "Boot", BuildBootScene);
+    engine.RegisterScene(kGameScene, "Game", BuildGameScene);
+}
+
+}  // namespace content

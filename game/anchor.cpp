@@ -1,2 +1,0 @@
-// Anchor until the first game class lands.
-namespace game { void GameLinkAnchor() {} }
