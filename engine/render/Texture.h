@@ -1,0 +1,80 @@
+#pragma once
+// Texture: pixels kept on the CPU (so a texture can be made, edited and drawn headless or
+// not) and uploaded lazily. Row 0 is the bottom row, as texture coordinate v = 0.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TextureFormat { RGBA8, R8 };
+enum class TextureWrap { Repeat, Clamp, Mirror };
+enum class TextureFilter { Point, Bilinear, Trilinear };
+
+class Texture {
+public:
+    Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8, Color fill = Color::Clear());
+    ~Texture();
+    Texture(const Texture& other);  // same pixels, its own GPU texture
+    Texture& operator=(const Texture&) = delete;
+
+    // Loads a PNG (or anything stb_image reads) as RGBA8. Null with `error` set on failure.
+    static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
+
+    std::string name;
+    TextureWrap wrap = TextureWrap::Clamp;
+    TextureFilter filter = TextureFilter::Bilinear;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    TextureFormat Format() const { return _format; }
+    int Channels() const { return _format == TextureFormat::RGBA8 ? 4 : 1; }
+
+    Color GetPixel(int x, int y) const;
+    // Out-of-range writes are ignored. Call Apply() when done editing.
+    void SetPixel(int x, int y, const Color& c);
+    // Raw bytes, row 0 at the bottom, Channels() bytes a pixel.
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    std::vector<uint8_t>& EditPixels() {
+        Apply();
+        return _pixels;
+    }
+    // Marks the pixels changed: they are uploaded before the texture is next drawn.
+    void Apply() { ++_version; }
+    void Resize(int width, int height);  // contents cleared to transparent
+
+    uint64_t Version() const { return _version; }
+    struct GpuTexture {
+        uint32_t generation = 0;
+        uint32_t id = 0;
+        uint64_t version = 0;
+        TextureWrap wrap = TextureWrap::Clamp;
+        TextureFilter filter = TextureFilter::Bilinear;
+        int width = 0, height = 0;
+    };
+    GpuTexture& Gpu() const { return _gpu; }
+
+private:
+    int _width;
+    int _height;
+    TextureFormat _format;
+    std::vector<uint8_t> _pixels;
+    uint64_t _version = 1;
+    mutable GpuTexture _gpu;
+};
+
+// Small textures the game's look is built from.
+namespace Textures {
+// A round dot with a soft edge in the middle of a transparent square that repeats along u:
+// a line drawn with it in tile mode is dotted.
+std::shared_ptr<Texture> Dot(int size = 64, float dotRadius = 0.32f);
+// A white disc fading to transparent at its rim: the default particle.
+std::shared_ptr<Texture> SoftCircle(int size = 64);
+// A star field: sparse white points of varied brightness on transparent black; repeats.
+std::shared_ptr<Texture> Stars(int size = 256, unsigned seed = 7);
+}  // namespace Textures
+
+}  // namespace engine
