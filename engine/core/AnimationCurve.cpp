@@ -41,7 +41,8 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     auto at = std::lower_bound(_keys.begin(), _keys.end(), key.time,
                                [](const Keyframe& k, float time) { return k.time < time; });
     if (at != _keys.end() && at->time == key.time) return -1;
-    return static_cast<int>(_keys.insert(at, key) - _keys.begin());
+    auto inserted = _keys.insert(at, key);
+    return static_cast<int>(inserted - _keys.begin());
 }
 
 void AnimationCurve::RemoveKey(int index) {

@@ -19,4 +19,11 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) { return Engine::Current(
 
 void Behaviour::StopAllRoutines() { ++_routineEpoch; }
 
+void Behaviour::OptOut(uint32_t hookBit) {
+    if (Engine::HasCurrent())
+        Engine::Current().ClearBits(*this, hookBit);
+    else
+        _state &= ~hookBit;
+}
+
 }  // namespace engine

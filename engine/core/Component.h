@@ -24,7 +24,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
+    Transform& transform() const { return *_transform; }
 
     // Shortcuts for the same lookups on this component's object.
     template <class T>
@@ -38,6 +38,7 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;  // the object's, cached: transform() is on every hot path
     // Copies a component of the dynamic type for Instantiate of a live object; set by Add<T>.
     std::unique_ptr<Component> (*_cloner)(const Component&) = nullptr;
 };
@@ -62,9 +63,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnFirstFrame() {}
-    virtual void OnPhysicsStep() { _state &= ~kWantsPhysicsStep; }
-    virtual void OnFrame() { _state &= ~kWantsFrame; }
-    virtual void OnLateFrame() { _state &= ~kWantsLateFrame; }
+    // A hook left at its default stops being dispatched after its first call. So an override
+    // must never call Behaviour::OnFrame (or the other two) itself.
+    virtual void OnPhysicsStep() { OptOut(kWantsPhysicsStep); }
+    virtual void OnFrame() { OptOut(kWantsFrame); }
+    virtual void OnLateFrame() { OptOut(kWantsLateFrame); }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
@@ -84,6 +87,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    void OptOut(uint32_t hookBit);
     enum : uint32_t {
         kCreated = 1u << 0,           // OnCreate has run
         kLive = 1u << 1,              // OnEnable has run, OnDisable not since

@@ -66,14 +66,49 @@ uint64_t Engine::Generation() { return g_generation; }
 
 // ---------------------------------------------------------------- behaviours and activation
 
+void Engine::CountHooks(uint32_t state, int delta) {
+    constexpr uint32_t kHookBits[3] = {Behaviour::kWantsPhysicsStep, Behaviour::kWantsFrame, Behaviour::kWantsLateFrame};
+    for (int h = 0; h < 3; ++h)
+        if (state & kHookBits[h]) _hookWanted[h] += delta;
+}
+
+void Engine::SetBits(Behaviour& b, uint32_t bits) {
+    CountHooks(bits & ~b._state, +1);
+    b._state |= bits;
+    if (b._order < _behaviours.size() && _behaviours[b._order] == &b) _hookState[b._order] = b._state;
+}
+
+void Engine::ClearBits(Behaviour& b, uint32_t bits) {
+    CountHooks(bits & b._state, -1);
+    b._state &= ~bits;
+    if (b._order < _behaviours.size() && _behaviours[b._order] == &b) _hookState[b._order] = b._state;
+}
+
+template <uint32_t Want, class Call>
+void Engine::DispatchHook(Call call) {
+    // Nobody left who wants this hook (every behaviour kept the default): skip the scan.
+    constexpr int h = Want == Behaviour::kWantsPhysicsStep ? 0 : (Want == Behaviour::kWantsFrame ? 1 : 2);
+    if (_hookWanted[h] == 0) return;
+    constexpr uint32_t mask = Behaviour::kLive | Behaviour::kStarted | Behaviour::kDestroying | Want;
+    constexpr uint32_t need = Behaviour::kLive | Behaviour::kStarted | Want;
+    // The flags sit in one dense array, so behaviours that skip a hook cost a load, not a
+    // visit. Indexed, not iterated: hooks may add behaviours (they wait for their first frame).
+    for (size_t i = 0; i < _hookState.size(); ++i)
+        if ((_hookState[i] & mask) == need) call(_behaviours[i]);
+}
+
 void Engine::RegisterBehaviour(Behaviour* b) {
     b->_order = static_cast<uint32_t>(_behaviours.size());
     _behaviours.push_back(b);
+    _hookState.push_back(b->_state);
+    CountHooks(b->_state, +1);
 }
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
     if (b->_order < _behaviours.size() && _behaviours[b->_order] == b) {
         _behaviours[b->_order] = nullptr;
+        _hookState[b->_order] = 0;
+        CountHooks(b->_state, -1);
         ++_behaviourHoles;
     }
 }
@@ -84,9 +119,11 @@ void Engine::CompactBehaviours() {
     for (Behaviour* b : _behaviours) {
         if (!b) continue;
         b->_order = static_cast<uint32_t>(w);
+        _hookState[w] = b->_state;
         _behaviours[w++] = b;
     }
     _behaviours.resize(w);
+    _hookState.resize(w);
     _behaviourHoles = 0;
 }
 
@@ -98,21 +135,21 @@ void Engine::RefreshBehaviour(Behaviour& b) {
     if (b._state & Behaviour::kDestroying) return;
     GameObject& go = b.gameObject();
     if (go._activeInHierarchy && !(b._state & Behaviour::kCreated)) {
-        b._state |= Behaviour::kCreated;
+        SetBits(b, Behaviour::kCreated);
         b.OnCreate();
         if (b._state & Behaviour::kDestroying) return;
     }
     bool shouldLive = go._activeInHierarchy && b._enabled;
     bool live = (b._state & Behaviour::kLive) != 0;
     if (shouldLive && !live) {
-        b._state |= Behaviour::kLive;
+        SetBits(b, Behaviour::kLive);
         if (!(b._state & (Behaviour::kStarted | Behaviour::kQueuedFirstFrame))) {
-            b._state |= Behaviour::kQueuedFirstFrame;
+            SetBits(b, Behaviour::kQueuedFirstFrame);
             _firstFrameQueue.emplace_back(&b);
         }
         b.OnEnable();
     } else if (!shouldLive && live) {
-        b._state &= ~Behaviour::kLive;
+        ClearBits(b, Behaviour::kLive);
         b.OnDisable();
     }
 }
@@ -182,7 +219,7 @@ void Engine::Destroy(GameObject* go) {
         stack.pop_back();
         g->_destroying = true;
         for (auto& c : g->_components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->_state |= Behaviour::kDestroying;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) SetBits(*b, Behaviour::kDestroying);
         for (Transform* c : g->_transform->_children) stack.push_back(&c->gameObject());
     }
     _destroyQueue.emplace_back(go);
@@ -196,7 +233,7 @@ void Engine::Destroy(Component* c) {
     }
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (b->_state & Behaviour::kDestroying) return;
-        b->_state |= Behaviour::kDestroying;
+        SetBits(*b, Behaviour::kDestroying);
     }
     _destroyQueue.emplace_back(c);
 }
@@ -227,10 +264,10 @@ void Engine::RunTeardownHooks(GameObject& go) {
     for (auto& r : behaviours) {
         Behaviour* b = r.Get();
         if (!b) continue;
-        b->_state |= Behaviour::kDestroying;
+        SetBits(*b, Behaviour::kDestroying);
         ++b->_routineEpoch;
         if (b->_state & Behaviour::kLive) {
-            b->_state &= ~Behaviour::kLive;
+            ClearBits(*b, Behaviour::kLive);
             b->OnDisable();
         }
     }
@@ -238,7 +275,7 @@ void Engine::RunTeardownHooks(GameObject& go) {
     for (auto& r : behaviours) {
         Behaviour* b = r.Get();
         if (b && (b->_state & Behaviour::kCreated)) {
-            b->_state &= ~Behaviour::kCreated;  // OnDestroy runs once
+            ClearBits(*b, Behaviour::kCreated);  // OnDestroy runs once
             b->OnDestroy();
         }
     }
@@ -272,11 +309,11 @@ void Engine::TeardownComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         ++b->_routineEpoch;
         if (b->_state & Behaviour::kLive) {
-            b->_state &= ~Behaviour::kLive;
+            ClearBits(*b, Behaviour::kLive);
             b->OnDisable();
         }
         if (self && (b->_state & Behaviour::kCreated)) {
-            b->_state &= ~Behaviour::kCreated;
+            ClearBits(*b, Behaviour::kCreated);
             b->OnDestroy();
         }
     }
@@ -502,12 +539,7 @@ void Engine::RunFixedSteps() {
     while (_fixedAccumulator + 1e-9 >= step && steps < kMaxFixedStepsPerFrame) {
         _clock.inFixedStep = true;
         _clock.fixedTime += step;
-        for (size_t i = 0; i < _behaviours.size(); ++i) {
-            Behaviour* b = _behaviours[i];
-            constexpr uint32_t mask = Behaviour::kLive | Behaviour::kStarted | Behaviour::kDestroying | Behaviour::kWantsPhysicsStep;
-            constexpr uint32_t need = Behaviour::kLive | Behaviour::kStarted | Behaviour::kWantsPhysicsStep;
-            if (b && (b->_state & mask) == need) b->OnPhysicsStep();
-        }
+        DispatchHook<Behaviour::kWantsPhysicsStep>([](Behaviour* b) { b->OnPhysicsStep(); });
         _tweens->Update(TweenUpdate::Physics, static_cast<float>(step));
         for (auto& m : _modules) m->FixedStep(static_cast<float>(step));
         _routines->ResumePhysicsWaiters();
@@ -522,9 +554,9 @@ void Engine::DispatchFirstFrames() {
     for (size_t i = 0; i < _firstFrameQueue.size(); ++i) {
         Behaviour* b = _firstFrameQueue[i].Get();
         if (!b) continue;
-        b->_state &= ~Behaviour::kQueuedFirstFrame;
+        ClearBits(*b, Behaviour::kQueuedFirstFrame);
         if ((b->_state & (Behaviour::kLive | Behaviour::kStarted | Behaviour::kDestroying)) == Behaviour::kLive) {
-            b->_state |= Behaviour::kStarted;
+            SetBits(*b, Behaviour::kStarted);
             b->OnFirstFrame();
         }
     }
@@ -542,23 +574,13 @@ void Engine::Frame() {
     // 4. interface events, first frames, frame hooks
     for (auto& m : _modules) m->UIEvents();
     DispatchFirstFrames();
-    for (size_t i = 0; i < _behaviours.size(); ++i) {
-        Behaviour* b = _behaviours[i];
-        constexpr uint32_t mask = Behaviour::kLive | Behaviour::kStarted | Behaviour::kDestroying | Behaviour::kWantsFrame;
-        constexpr uint32_t need = Behaviour::kLive | Behaviour::kStarted | Behaviour::kWantsFrame;
-        if (b && (b->_state & mask) == need) b->OnFrame();
-    }
+    DispatchHook<Behaviour::kWantsFrame>([](Behaviour* b) { b->OnFrame(); });
     // 5. routines, frame tweens, animators
     _routines->ResumeFrameWaiters();
     _tweens->Update(TweenUpdate::Frame, _clock.deltaTime);
     for (auto& m : _modules) m->Animate(_clock.deltaTime);
     // 6. late hooks, particles, cameras
-    for (size_t i = 0; i < _behaviours.size(); ++i) {
-        Behaviour* b = _behaviours[i];
-        constexpr uint32_t mask = Behaviour::kLive | Behaviour::kStarted | Behaviour::kDestroying | Behaviour::kWantsLateFrame;
-        constexpr uint32_t need = Behaviour::kLive | Behaviour::kStarted | Behaviour::kWantsLateFrame;
-        if (b && (b->_state & mask) == need) b->OnLateFrame();
-    }
+    DispatchHook<Behaviour::kWantsLateFrame>([](Behaviour* b) { b->OnLateFrame(); });
     for (auto& m : _modules) m->LateFrame(_clock.deltaTime);
     // 7. deferred destruction
     FlushDestroyed();

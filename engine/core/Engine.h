@@ -152,6 +152,11 @@ private:
     friend class Behaviour;
     friend class Transform;
 
+    void CountHooks(uint32_t state, int delta);
+    void SetBits(Behaviour& b, uint32_t bits);
+    void ClearBits(Behaviour& b, uint32_t bits);
+    template <uint32_t Want, class Call>
+    void DispatchHook(Call call);
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
     void RefreshBehaviour(Behaviour& b);
@@ -194,6 +199,8 @@ private:
     int _pendingAsyncIndex = -1;
 
     std::vector<Behaviour*> _behaviours;
+    std::vector<uint32_t> _hookState;  // each behaviour's flags, mirrored densely for dispatch
+    int _hookWanted[3] = {0, 0, 0};     // behaviours not (yet) known to skip each hook
     size_t _behaviourHoles = 0;
     std::vector<Ref<Behaviour>> _firstFrameQueue;
     std::vector<Ref<Object>> _destroyQueue;

@@ -10,6 +10,7 @@ namespace engine {
 GameObject::GameObject(Scene* scene, std::string_view n) : name(n), _scene(scene) {
     auto t = std::make_unique<Transform>();
     t->_gameObject = this;
+    t->Component::_transform = t.get();
     _transform = t.get();
     _components.push_back(std::move(t));
 }
@@ -40,6 +41,7 @@ void GameObject::RefreshActivation() {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->_gameObject = this;
+    c->_transform = _transform;
     Component* raw = c.get();
     _components.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {

@@ -69,6 +69,7 @@ private:
     void RefreshActivation();
 
     Scene* _scene = nullptr;
+    size_t _sceneIndex = 0;  // position in the scene's object list
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     int _layer = 0;
@@ -160,6 +161,5 @@ template <class T>
 T* Component::GetInParent(bool includeInactive) const {
     return _gameObject->GetInParent<T>(includeInactive);
 }
-inline Transform& Component::transform() const { return _gameObject->transform(); }
 
 }  // namespace engine

@@ -15,20 +15,25 @@ GameObject& Scene::Create(std::string_view name, Transform* parent) {
 }
 
 void Scene::RemoveRoot(Transform* t) {
-    auto it = std::find(_roots.begin(), _roots.end(), t);
-    if (it != _roots.end()) _roots.erase(it);
+    // Searched from the back: teardown removes the newest roots first.
+    auto it = std::find(_roots.rbegin(), _roots.rend(), t);
+    if (it != _roots.rend()) _roots.erase(std::next(it).base());
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
     go->_scene = this;
+    go->_sceneIndex = _objects.size();
     _objects.push_back(std::move(go));
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
-    auto it = std::find_if(_objects.begin(), _objects.end(), [go](auto& p) { return p.get() == go; });
-    if (it == _objects.end()) return nullptr;
-    std::unique_ptr<GameObject> out = std::move(*it);
-    *it = std::move(_objects.back());
+    size_t i = go->_sceneIndex;
+    if (i >= _objects.size() || _objects[i].get() != go) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(_objects[i]);
+    if (i + 1 != _objects.size()) {
+        _objects[i] = std::move(_objects.back());
+        _objects[i]->_sceneIndex = i;
+    }
     _objects.pop_back();
     out->_scene = nullptr;
     return out;

@@ -47,8 +47,12 @@ uint64_t Transform::changeStamp() const {
     return _stamp;
 }
 
-static bool CheckFinite(const Transform& t, bool ok, const char* what) {
-    if (!ok) Log::Error(std::string("ignored a non-finite ") + what + " for '" + t.gameObject().name + "'");
+[[gnu::cold, gnu::noinline]] static void ReportNonFinite(const Transform& t, const char* what) {
+    Log::Error(std::string("ignored a non-finite ") + what + " for '" + t.gameObject().name + "'");
+}
+static inline bool CheckFinite(const Transform& t, bool ok, const char* what) {
+    if (!ok) [[unlikely]]
+        ReportNonFinite(t, what);
     return ok;
 }
 
