@@ -265,6 +265,7 @@ void AssetReader::Read(const Json& j, T& out, const std::string& path) {
         else out = PolyTypes<typename PolyPointer<T>::Base>::Read(*this, j, path);
     } else if constexpr (IsAssetRef<T>::value) {
         using Target = typename IsAssetRef<T>::Target;
+        static_assert(std::is_base_of_v<Asset, Target>, "AssetRef<T> refers to asset classes only");
         std::string wanted = "a path to a " + AssetTypeName(typeid(Target)) + " asset";
         if (j.is_null()) {
             out = T{};

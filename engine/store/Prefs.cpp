@@ -51,11 +51,11 @@ public:
     ~Query() { sqlite3_finalize(_stmt); }
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
-    // Steps to the next row; false at the end or on error (see Rc()).
+    // Steps to the next row; false at the end or on error (see Failed()).
     bool Next() {
-        if (_rc != SQLITE_OK && _rc != SQLITE_ROW) return false;
+        if (_done || (_rc != SQLITE_OK && _rc != SQLITE_ROW)) return false;
         _rc = sqlite3_step(_stmt);
-        if (_rc == SQLITE_DONE) _rc = SQLITE_OK;
+        if (_rc == SQLITE_DONE) _rc = SQLITE_OK, _done = true;
         return _rc == SQLITE_ROW;
     }
     int Rc() const { return _rc; }
@@ -71,15 +71,21 @@ private:
     sqlite3* _db;
     sqlite3_stmt* _stmt = nullptr;
     int _rc;
+    bool _done = false;
 };
+
+// After a query: false, with the probe filled in, when it failed.
+bool Succeeded(Probe& probe, const Query& q) {
+    if (!q.Failed()) return true;
+    (IsDamage(q.Rc()) ? probe.damage : probe.failure) = q.Error();
+    return false;
+}
 
 // Runs a statement to completion; on failure fills the probe and returns false.
 bool Run(Probe& probe, const char* sql) {
     Query q(probe.db, sql);
     while (q.Next()) {}
-    if (!q.Failed()) return true;
-    (IsDamage(q.Rc()) ? probe.damage : probe.failure) = q.Error();
-    return false;
+    return Succeeded(probe, q);
 }
 
 // Reads one integer (a pragma's value); on failure fills the probe.
@@ -87,10 +93,7 @@ std::optional<long long> ReadInt(Probe& probe, const char* sql) {
     Query q(probe.db, sql);
     long long v = 0;
     if (q.Next()) v = q.Int(0);
-    if (q.Failed()) {
-        (IsDamage(q.Rc()) ? probe.damage : probe.failure) = q.Error();
-        return std::nullopt;
-    }
+    if (!Succeeded(probe, q)) return std::nullopt;
     return v;
 }
 
@@ -106,10 +109,7 @@ void Inspect(Probe& p) {
         Query q(p.db, "PRAGMA integrity_check(3)");
         std::string verdict;
         while (q.Next()) verdict += (verdict.empty() ? "" : "; ") + q.Text(0);
-        if (q.Failed()) {
-            (IsDamage(q.Rc()) ? p.damage : p.failure) = q.Error();
-            return;
-        }
+        if (!Succeeded(p, q)) return;
         if (verdict != "ok") {
             std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // keep the warning on one line
             p.damage = "integrity check failed: " + verdict;
@@ -128,10 +128,7 @@ void Inspect(Probe& p) {
     {
         Query q(p.db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         while (q.Next()) tables.push_back(q.Text(0));
-        if (q.Failed()) {
-            (IsDamage(q.Rc()) ? p.damage : p.failure) = q.Error();
-            return;
-        }
+        if (!Succeeded(p, q)) return;
     }
     bool hasPrefs = std::find(tables.begin(), tables.end(), "prefs") != tables.end();
     if (!hasPrefs && !tables.empty()) {
@@ -151,10 +148,7 @@ void Inspect(Probe& p) {
             if (n == 0 && name == "key") keyIsPrimary = q.Int(5) == 1;
             ++n;
         }
-        if (q.Failed()) {
-            (IsDamage(q.Rc()) ? p.damage : p.failure) = q.Error();
-            return;
-        }
+        if (!Succeeded(p, q)) return;
         if (columns != "key, kind, value" || !keyIsPrimary) {
             p.damage = "its prefs table has the columns (" + columns + "), not (key PRIMARY KEY, kind, value)";
             return;
@@ -165,10 +159,7 @@ void Inspect(Probe& p) {
     {
         Query q(p.db, "PRAGMA journal_mode=WAL");
         std::string mode = q.Next() ? q.Text(0) : std::string();
-        if (q.Failed()) {
-            (IsDamage(q.Rc()) ? p.damage : p.failure) = q.Error();
-            return;
-        }
+        if (!Succeeded(p, q)) return;
         if (mode != "wal") {
             p.failure = "cannot switch to a write-ahead log (journal mode stays " + mode + ")";
             return;

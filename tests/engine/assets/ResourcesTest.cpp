@@ -247,17 +247,18 @@ TEST_F(ResourcesTest, FieldsLeftOutKeepTheirDefaults) {
 
 TEST_F(ResourcesTest, UnknownAndRepeatedFieldsAreWarnedAboutNamingFilePathAndClass) {
     std::string file = Write("Configs/Typo", R"({"$type": "Tuning", "framerate": 30, "title": "a", "title": "b",
-        "bar": {"sped": 3}, "commands": [{"$type": "Wait", "secnds": 4}]})");
+        "bar": {"sped": 3}, "commands": [{"$type": "Wait", "secnds": 4}, {"$type": "Say", "text": "a", "text": "b"}]})");
     LogCapture log;
     auto* t = Resources::Load<Tuning>("Configs/Typo");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->frameRate, 60);
     EXPECT_EQ(t->title, "b");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ": $.framerate: unknown field of Tuning"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ": $.bar.sped: unknown field of Bar"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ": $.commands[0].secnds: unknown field of Wait"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ": $.title: the field is given twice"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, file + ": $.commands[1].text: the field is given twice"));
 }
 
 struct BadAsset {
