@@ -46,6 +46,11 @@ public:
             return false;
         }
         _video = true;
+        if (!sdl::SdlLibrary::PinGlLibrary(&error)) {
+            Log::Error("No off-screen GL ES context: the EGL library did not load (" + error +
+                       "); it needs EGL with Mesa (libegl-mesa0, libgl1-mesa-dri)");
+            return false;
+        }
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

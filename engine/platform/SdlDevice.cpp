@@ -43,8 +43,25 @@ bool SdlLibrary::Acquire(Uint32 subsystems, std::string* error) {
 void SdlLibrary::Release(Uint32 subsystems) {
     for (int bit = 0; bit < 32; ++bit) {
         Uint32 flag = 1u << bit;
-        if ((subsystems & flag) && g_refs[bit] > 0 && --g_refs[bit] == 0) SDL_QuitSubSystem(flag);
+        if (!(subsystems & flag) || g_refs[bit] == 0 || --g_refs[bit] > 0) continue;
+        // Video stays up once started: quitting it would unload the pinned GL driver.
+        if (flag == SDL_INIT_VIDEO) {
+            ++g_refs[bit];
+            continue;
+        }
+        SDL_QuitSubSystem(flag);
     }
+}
+
+bool SdlLibrary::PinGlLibrary(std::string* error) {
+    static bool pinned = false;
+    if (pinned) return true;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    pinned = true;
+    return true;
 }
 
 Haptics::~Haptics() {

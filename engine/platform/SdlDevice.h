@@ -17,6 +17,10 @@ class SdlLibrary {
 public:
     static bool Acquire(Uint32 subsystems, std::string* error);
     static void Release(Uint32 subsystems);
+    // Loads the GL/EGL library for the rest of the process (after video is up). SDL unloads
+    // it with the last GL window otherwise, and drivers are not made to be unloaded and
+    // loaded again in one process (Mesa loses what it allocated; leak checkers report it).
+    static bool PinGlLibrary(std::string* error);
 };
 
 // Rumbles the first haptic device if there is one; otherwise logs the request.

@@ -55,6 +55,10 @@ public:
             return false;
         }
 
+        if (!sdl::SdlLibrary::PinGlLibrary(error)) {
+            *error = "Could not load the OpenGL ES library (" + *error + ")";
+            return false;
+        }
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
         if (_config.resizable) flags |= SDL_WINDOW_RESIZABLE;
         // 4x MSAA when the driver has it; a plain context otherwise beats no game at all.

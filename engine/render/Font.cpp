@@ -56,8 +56,6 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
     font->_lineGap = gap * font->_scale;
     font->_atlas = std::make_shared<Texture>(kAtlasWidth, kAtlasStartHeight, TextureFormat::R8);
     font->_atlas->name = path + " atlas";
-    // The printable ASCII range up front; everything else when a text first needs it.
-    for (uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
     return font;
 }
 
@@ -83,53 +81,66 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint) const {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(_info.get(), g.index, &advance, &bearing);
     g.advance = advance * _scale;
+    // The same box stbtt_GetGlyphSDF will fill, padding included.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(_info.get(), g.index, _scale, _scale, &x0, &y0, &x1, &y1);
+    if (x1 > x0 && y1 > y0) {
+        g.visible = true;
+        g.x0 = static_cast<float>(x0 - kPadding);
+        g.x1 = static_cast<float>(x1 + kPadding);
+        g.y1 = static_cast<float>(-(y0 - kPadding));  // stb's y grows downwards
+        g.y0 = static_cast<float>(-(y1 + kPadding));
+    }
+    return _glyphs.emplace(codepoint, g).first->second;
+}
 
+void Font::PutInAtlas(const Glyph& cached) const {
+    if (cached.inAtlas || !cached.visible) return;
+    Glyph& g = const_cast<Glyph&>(cached);
+    g.inAtlas = true;  // also when the atlas is full: then it draws blank rather than retrying every frame
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* sdf = stbtt_GetGlyphSDF(_info.get(), _scale, g.index, kPadding, kOnEdge, kDistanceScale, &w, &h,
                                            &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
-        // Shelf packing, one pixel apart; the atlas grows downwards when a shelf is full.
-        if (_shelfX + w + 1 > kAtlasWidth) {
-            _shelfX = 0;
-            _shelfY += _shelfHeight + 1;
-            _shelfHeight = 0;
-        }
-        while (_shelfY + h + 1 > _atlas->Height() && _atlas->Height() < kAtlasMaxHeight) {
-            const std::vector<uint8_t> old = _atlas->Pixels();
-            const int oldHeight = _atlas->Height();
-            _atlas->Resize(kAtlasWidth, oldHeight * 2);
-            // Rows are stored bottom first, and we pack from the top: keep the top rows at the top.
-            std::vector<uint8_t>& px = _atlas->EditPixels();
-            std::memcpy(px.data() + static_cast<size_t>(oldHeight) * kAtlasWidth, old.data(), old.size());
-            // Every glyph's v moves: they were relative to the old height.
-            for (auto& [cp, other] : _glyphs) {
-                other.v0 = 1.f - (1.f - other.v0) * 0.5f;
-                other.v1 = 1.f - (1.f - other.v1) * 0.5f;
-            }
-        }
-        if (_shelfY + h + 1 <= _atlas->Height()) {
-            const int H = _atlas->Height();
-            std::vector<uint8_t>& px = _atlas->EditPixels();
-            for (int row = 0; row < h; ++row) {
-                // Glyph row 0 is its top; atlas row 0 is the bottom.
-                int y = H - 1 - (_shelfY + row);
-                std::memcpy(px.data() + static_cast<size_t>(y) * kAtlasWidth + _shelfX, sdf + row * w, w);
-            }
-            g.visible = true;
-            g.x0 = static_cast<float>(xoff);
-            g.x1 = static_cast<float>(xoff + w);
-            g.y1 = static_cast<float>(-yoff);       // stb's y grows downwards
-            g.y0 = static_cast<float>(-yoff - h);
-            g.u0 = static_cast<float>(_shelfX) / kAtlasWidth;
-            g.u1 = static_cast<float>(_shelfX + w) / kAtlasWidth;
-            g.v1 = static_cast<float>(H - _shelfY) / H;
-            g.v0 = static_cast<float>(H - _shelfY - h) / H;
-            _shelfX += w + 1;
-            _shelfHeight = std::max(_shelfHeight, h);
+    if (!sdf) return;
+    // Shelf packing, one pixel apart; the atlas grows upwards in memory (downwards in the
+    // image) when a shelf is full.
+    if (_shelfX + w + 1 > kAtlasWidth) {
+        _shelfX = 0;
+        _shelfY += _shelfHeight + 1;
+        _shelfHeight = 0;
+    }
+    while (_shelfY + h + 1 > _atlas->Height() && _atlas->Height() < kAtlasMaxHeight) {
+        const std::vector<uint8_t> old = _atlas->Pixels();
+        const int oldHeight = _atlas->Height();
+        _atlas->Resize(kAtlasWidth, oldHeight * 2);
+        // Rows are stored bottom first and we pack from the top: keep the old rows at the top.
+        std::vector<uint8_t>& px = _atlas->EditPixels();
+        std::memcpy(px.data() + static_cast<size_t>(oldHeight) * kAtlasWidth, old.data(), old.size());
+        for (auto& [cp, other] : _glyphs) {
+            other.v0 = 1.f - (1.f - other.v0) * 0.5f;
+            other.v1 = 1.f - (1.f - other.v1) * 0.5f;
         }
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
-    return _glyphs.emplace(codepoint, g).first->second;
+    if (_shelfY + h + 1 <= _atlas->Height()) {
+        const int H = _atlas->Height();
+        std::vector<uint8_t>& px = _atlas->EditPixels();
+        for (int row = 0; row < h; ++row) {
+            // Glyph row 0 is its top; atlas row 0 is the bottom.
+            int y = H - 1 - (_shelfY + row);
+            std::memcpy(px.data() + static_cast<size_t>(y) * kAtlasWidth + _shelfX, sdf + row * w, w);
+        }
+        g.u0 = static_cast<float>(_shelfX) / kAtlasWidth;
+        g.u1 = static_cast<float>(_shelfX + w) / kAtlasWidth;
+        g.v1 = static_cast<float>(H - _shelfY) / H;
+        g.v0 = static_cast<float>(H - _shelfY - h) / H;
+        _shelfX += w + 1;
+        _shelfHeight = std::max(_shelfHeight, h);
+    }
+    stbtt_FreeSDF(sdf, nullptr);
+    // Copies of this glyph (letters the font lacks drawn as '?') share its place.
+    for (auto& [cp, other] : _glyphs) {
+        if (other.index == g.index && &other != &g) other = g;
+    }
 }
 
 float Font::Kern(const Glyph& a, const Glyph& b) const {
@@ -196,7 +207,7 @@ Vector2 Font::Measure(std::string_view utf8, float size, float wrapWidth) const 
 }
 
 float Font::Layout(std::string_view utf8, const Rect& rect, const TextLayoutOptions& o,
-                   std::vector<PlacedGlyph>& out) const {
+                   std::vector<PlacedGlyph>& out, bool forDrawing) const {
     float size = std::max(o.size, 0.1f);
     const float wrapWidth = o.wrap ? rect.width : 0.f;
     auto fits = [&](float s) {
@@ -227,6 +238,7 @@ float Font::Layout(std::string_view utf8, const Rect& rect, const TextLayoutOpti
             const Glyph& g = GetGlyph(NextCodepoint(utf8, i));
             if (previous) x += Kern(*previous, g) * scale;
             if (g.visible) {
+                if (forDrawing) PutInAtlas(g);
                 out.push_back({x + g.x0 * scale, baseline + g.y0 * scale, x + g.x1 * scale, baseline + g.y1 * scale,
                                g.u0, g.v0, g.u1, g.v1});
             }

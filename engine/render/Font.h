@@ -1,7 +1,8 @@
 #pragma once
 // Font: a TrueType font rendered through stb_truetype into a signed-distance glyph atlas, so
-// one atlas draws every size crisply and outlines and shadows cost nothing extra. Glyphs are
-// added on first use. Works without a GL context (measuring text headless).
+// one atlas draws every size crisply and outlines and shadows cost nothing extra. A glyph's
+// distance field (about a millisecond each) is made the first time it is drawn, not when text
+// is only measured, so headless runs and start-up never pay for it. Works without a GL context.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,9 +63,10 @@ public:
     Vector2 Measure(std::string_view utf8, float size, float wrapWidth = 0.f) const;
 
     // Places the glyphs of `utf8` in `rect`; returns the size used (smaller than asked when
-    // best fit had to shrink).
+    // best fit had to shrink). With `forDrawing` the glyphs are put into the atlas and their
+    // atlas coordinates filled in; without, those are zero.
     float Layout(std::string_view utf8, const Rect& rect, const TextLayoutOptions& options,
-                 std::vector<PlacedGlyph>& out) const;
+                 std::vector<PlacedGlyph>& out, bool forDrawing = false) const;
 
     // How far the glyph edge moves outwards, in atlas distance units, for an outline of
     // `width` element units at text size `size` (the threshold is 0.5 minus this).
@@ -79,7 +81,8 @@ private:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;      // quad from the pen, base size, y up
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         int index = 0;                             // the font's glyph index
-        bool visible = false;                      // has a bitmap (space does not)
+        bool visible = false;                      // has a shape (space does not)
+        bool inAtlas = false;                      // its distance field is in the atlas
     };
     struct Line {
         size_t begin, end;  // byte range of the text
@@ -88,6 +91,7 @@ private:
 
     Font() = default;
     const Glyph& GetGlyph(uint32_t codepoint) const;
+    void PutInAtlas(const Glyph& glyph) const;
     float Kern(const Glyph& a, const Glyph& b) const;
     void BreakLines(std::string_view text, float scale, float wrapWidth, std::vector<Line>& lines) const;
     float LineWidth(std::string_view text, size_t begin, size_t end, float scale) const;

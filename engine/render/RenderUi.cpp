@@ -148,7 +148,7 @@ float Renderer::DrawText(const Matrix4& transform, const Rect& rect, const Font&
     Impl& r = *_impl;
     if (!r.inCanvas || text.empty()) return style.size;
     r.glyphs.clear();
-    const float size = font.Layout(text, rect, style, r.glyphs);
+    const float size = font.Layout(text, rect, style, r.glyphs, true);
     const Texture* atlas = &font.Atlas();
     const float outline = std::max(0.02f, 0.5f - Font::OutlineOffset(style.outlineWidth, size));
     auto pass = [&](const Color& color, float threshold, float softness, Vector2 offset) {

@@ -1,0 +1,291 @@
+// The scene half of the renderer, checked on small captures: lighting and shadows, the sky,
+// dotted lines, transparency order, fog, instancing, particles and mesh edits.
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+#include "engine/render/Meshes.h"
+
+namespace engine::testing {
+namespace {
+
+CameraView FrontCamera(IntSize size, float distance = 6.f) {
+    CameraDesc d;
+    d.position = {0, 0, -distance};
+    d.fieldOfView = 40.f;
+    return CameraView(d, size);
+}
+
+CameraView OrthoFront(IntSize size, float halfHeight) {
+    CameraDesc d;
+    d.position = {0, 0, -10};
+    d.projection = Projection::Orthographic;
+    d.orthographicSize = halfHeight;
+    return CameraView(d, size);
+}
+
+Material Solid(ShaderKind kind, Color c, BlendMode blend = BlendMode::Opaque) {
+    Material m(kind, blend);
+    m.SetColor("_Color", c);
+    return m;
+}
+
+SceneEnvironment Dark() {
+    SceneEnvironment env;
+    env.background = Color::Black();
+    return env;
+}
+
+TEST_F(GlTest, RedBoxLitFromTheFrontReadsRedAndItsUnlitSideIsDarker) {
+    const Mesh box = Meshes::Box();
+    const Material red = Solid(ShaderKind::Lit, {1.f, 0.15f, 0.15f});
+    const Quaternion rot = Quat::Euler(0, 35, 0);
+    const CameraView cam = FrontCamera({96, 96});
+    const Vector3 front = rot * Vector3{0, 0, -1};
+    Vector3 side = rot * Vector3{1, 0, 0};
+    if (glm::dot(side, cam.Position()) < 0.f) side = -side;  // the side face the camera sees
+    SceneEnvironment env = Dark();
+    env.light.direction = -front;  // straight into the front face; the side face gets none
+    Capture cap = Render(96, 96, [&](Renderer& r) {
+        r.BeginScene(cam, env);
+        r.DrawMesh(box, red, TRS({0, 0, 0}, rot, Vector3{1.f}));
+        r.EndScene();
+    });
+    const Vector3 f = cam.WorldToScreenPoint(front * 0.5f), s = cam.WorldToScreenPoint(side * 0.5f);
+    const Rgba lit = cap.AtScreen(f.x, f.y), unlit = cap.AtScreen(s.x, s.y);
+    EXPECT_GT(lit.r, 150);
+    EXPECT_GT(lit.r, lit.g + 80);
+    EXPECT_GT(lit.r, lit.b + 80);
+    EXPECT_GT(unlit.r, unlit.g);               // still red, in the ambient light
+    EXPECT_LT(unlit.Brightness() + 60, lit.Brightness());
+}
+
+TEST_F(GlTest, ABoxCastsASoftShadowOnTheGround) {
+    const Mesh box = Meshes::Box(), plane = Meshes::Plane(20, 20, 1);
+    const Material ground = Solid(ShaderKind::Lit, Color::White()), grey = Solid(ShaderKind::Lit, {0.5f, 0.5f, 0.5f});
+    CameraDesc d;
+    d.position = {0, 10, 0};
+    d.rotation = Quat::Euler(90, 0, 0);  // looking straight down
+    d.projection = Projection::Orthographic;
+    d.orthographicSize = 5.f;
+    const CameraView cam(d, {96, 96});
+    SceneEnvironment env = Dark();
+    env.light.direction = Vec::Normalized(Vector3{1, -1, 0});  // the shadow falls 2 units to +x
+    env.light.shadowStrength = 1.f;
+    auto draw = [&](bool shadows) {
+        env.light.shadows = shadows;
+        return Render(96, 96, [&](Renderer& r) {
+            r.BeginScene(cam, env);
+            r.DrawMesh(plane, ground, Matrix4{1.f});
+            r.DrawMesh(box, grey, TRS({0, 2, 0}, Quat::Identity(), Vector3{1.f}));
+            r.EndScene();
+        });
+    };
+    Capture cap = draw(true);
+    const Vector3 shadowed = cam.WorldToScreenPoint({2, 0, 0}), open = cam.WorldToScreenPoint({-2, 0, 0});
+    const int inShadow = cap.AtScreen(shadowed.x, shadowed.y).Brightness();
+    const int inLight = cap.AtScreen(open.x, open.y).Brightness();
+    EXPECT_LT(inShadow + 90, inLight);
+    EXPECT_GT(inShadow, 100);  // ambient still lights it: a soft shadow, not a hole
+    // Without shadows the same spot is as bright as the open ground.
+    Capture flat = draw(false);
+    EXPECT_NEAR(flat.AtScreen(shadowed.x, shadowed.y).Brightness(), inLight, 6);
+}
+
+TEST_F(GlTest, SkyGoesFromItsTopColourToItsBottomColour) {
+    Material sky(ShaderKind::Sky);
+    sky.SetColor("_TopColor", Color::Red());
+    sky.SetColor("_BottomColor", Color::Blue());
+    SceneEnvironment env;
+    env.sky = &sky;
+    const CameraView cam = FrontCamera({16, 64});
+    auto render = [&] {
+        return Render(16, 64, [&](Renderer& r) {
+            r.BeginScene(cam, env);
+            r.EndScene();
+        });
+    };
+    Capture cap = render();
+    const Rgba top = cap.At(8, 0), bottom = cap.At(8, 63), middle = cap.At(8, 32);
+    EXPECT_GT(top.r, 240);
+    EXPECT_LT(top.b, 15);
+    EXPECT_GT(bottom.b, 240);
+    EXPECT_LT(bottom.r, 15);
+    EXPECT_NEAR(middle.r, 128, 12);
+    EXPECT_NEAR(middle.b, 128, 12);
+    for (int y = 1; y < 64; ++y) EXPECT_LE(cap.At(8, y).r, cap.At(8, y - 1).r);
+
+    // A horizon colour becomes the middle stop, at its height.
+    sky.SetColor("_HorizonColor", Color::Green());
+    sky.SetFloat("_HorizonHeight", 0.5f);
+    Capture three = render();
+    EXPECT_GT(three.At(8, 32).g, 220);
+    EXPECT_GT(three.At(8, 0).r, 220);
+    EXPECT_GT(three.At(8, 63).b, 220);
+}
+
+TEST_F(GlTest, StarsShowOnlyAsTheirAlphaRises) {
+    Material sky(ShaderKind::Sky);
+    sky.SetColor("_TopColor", Color::Black());
+    sky.SetColor("_BottomColor", Color::Black());
+    SceneEnvironment env;
+    env.sky = &sky;
+    auto brightPixels = [&](float alpha) {
+        sky.SetColor("_StarColor", {1, 1, 1, alpha});
+        Capture cap = Render(128, 128, [&](Renderer& r) {
+            r.BeginScene(FrontCamera({128, 128}), env);
+            r.EndScene();
+        });
+        int n = 0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) n += cap.At(x, y).Brightness() > 300 ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(brightPixels(0.f), 0);
+    EXPECT_GT(brightPixels(1.f), 20);
+}
+
+TEST_F(GlTest, DottedLineShowsGapsAlongItsLengthAndAPlainLineNone) {
+    const CameraView cam = OrthoFront({128, 64}, 2.f);  // 8 x 4 units
+    const Vector3 points[] = {{-3.5f, 0, 0}, {0, 0, 0}, {3.5f, 0, 0}};
+    Material dotted(ShaderKind::Unlit, BlendMode::Alpha);
+    dotted.texture = Textures::Dot();
+    dotted.textureScale = {2.f, 1.f};  // a dot every half unit: as long as the line is wide
+    auto countGaps = [&](const Material* material, LineTextureMode mode) {
+        LineDraw line;
+        line.points = points;
+        line.startWidth = line.endWidth = 0.5f;
+        line.material = material;
+        line.textureMode = mode;
+        Capture cap = Render(128, 64, [&](Renderer& r) {
+            r.BeginScene(cam, Dark());
+            r.DrawLine(line);
+            r.EndScene();
+        });
+        int gaps = 0, litPixels = 0;
+        bool wasLit = false;
+        const Vector3 from = cam.WorldToScreenPoint({-3.3f, 0, 0}), to = cam.WorldToScreenPoint({3.3f, 0, 0});
+        for (int x = static_cast<int>(from.x); x <= static_cast<int>(to.x); ++x) {
+            bool lit = cap.AtScreen(float(x), from.y).Brightness() > 400;
+            if (wasLit && !lit) ++gaps;
+            litPixels += lit ? 1 : 0;
+            wasLit = lit;
+        }
+        EXPECT_GT(litPixels, 20);
+        return gaps;
+    };
+    EXPECT_GE(countGaps(&dotted, LineTextureMode::Tile), 10);
+    EXPECT_EQ(countGaps(nullptr, LineTextureMode::Stretch), 0);
+}
+
+TEST_F(GlTest, TransparentObjectsBlendBackToFrontWhateverTheSubmissionOrder) {
+    const Mesh quad = Meshes::Quad(4, 4);
+    const Material nearGreen = Solid(ShaderKind::Unlit, {0, 1, 0, 0.6f}, BlendMode::Alpha);
+    const Material farRed = Solid(ShaderKind::Unlit, {1, 0, 0, 0.6f}, BlendMode::Alpha);
+    Capture cap = Render(32, 32, [&](Renderer& r) {
+        r.BeginScene(FrontCamera({32, 32}), Dark());
+        r.DrawMesh(quad, nearGreen, TRS({0, 0, 0}, Quat::Identity(), Vector3{1.f}));
+        r.DrawMesh(quad, farRed, TRS({0, 0, 2}, Quat::Identity(), Vector3{1.f}));
+        r.EndScene();
+    });
+    const Rgba c = cap.AtScreen(16, 16);
+    // Far first: green 0.6 over red 0.6 gives about (61, 153, 0).
+    EXPECT_NEAR(c.g, 153, 12);
+    EXPECT_NEAR(c.r, 61, 12);
+}
+
+TEST_F(GlTest, LinearFogTurnsFarSurfacesIntoTheFogColour) {
+    const Mesh quad = Meshes::Quad(1, 1);
+    const Material white = Solid(ShaderKind::Unlit, Color::White()), litWhite = Solid(ShaderKind::Lit, Color::White());
+    SceneEnvironment env = Dark();
+    env.fog = {true, Color::Blue(), 5.f, 15.f};
+    const CameraView cam = FrontCamera({64, 32}, 1.f);
+    Capture cap = Render(64, 32, [&](Renderer& r) {
+        r.BeginScene(cam, env);
+        // Near and unlit on the left; far beyond the fog's end and lit on the right.
+        r.DrawMesh(quad, white, TRS({-0.5f, 0, 2}, Quat::Identity(), Vector3{0.5f}));
+        r.DrawMesh(quad, litWhite, TRS({10, 0, 29}, Quat::Identity(), Vector3{10.f}));
+        r.EndScene();
+    });
+    const Vector3 n = cam.WorldToScreenPoint({-0.5f, 0, 2}), f = cam.WorldToScreenPoint({10, 0, 29});
+    const Rgba nearPixel = cap.AtScreen(n.x, n.y), farPixel = cap.AtScreen(f.x, f.y);
+    EXPECT_GT(nearPixel.r, 240);
+    EXPECT_GT(nearPixel.b, 240);
+    EXPECT_LT(farPixel.r, 10);
+    EXPECT_GT(farPixel.b, 245);
+}
+
+TEST_F(GlTest, InstancedCopiesOfOneMeshKeepTheirOwnPlaceAndColourAndOffscreenOnesAreCulled) {
+    const Mesh box = Meshes::Box();
+    const Material red = Solid(ShaderKind::Unlit, Color::Red()), green = Solid(ShaderKind::Unlit, Color::Green()),
+                   blue = Solid(ShaderKind::Unlit, Color::Blue());
+    const CameraView cam = OrthoFront({96, 32}, 1.f);  // 6 x 2 units
+    Capture cap = Render(96, 32, [&](Renderer& r) {
+        r.BeginScene(cam, Dark());
+        r.DrawMesh(box, red, TRS({-2, 0, 0}, Quat::Identity(), Vector3{1.f}), false);
+        r.DrawMesh(box, green, TRS({0, 0, 0}, Quat::Identity(), Vector3{1.f}), false);
+        r.DrawMesh(box, blue, TRS({2, 0, 0}, Quat::Identity(), Vector3{1.f}), false);
+        r.DrawMesh(box, blue, TRS({50, 0, 0}, Quat::Identity(), Vector3{1.f}), false);
+        r.EndScene();
+        EXPECT_EQ(r.Stats().meshesDrawn, 3);
+        EXPECT_EQ(r.Stats().meshesCulled, 1);
+    });
+    for (auto [x, channel] : {std::pair{-2.f, 0}, {0.f, 1}, {2.f, 2}}) {
+        const Vector3 s = cam.WorldToScreenPoint({x, 0, 0});
+        const Rgba c = cap.AtScreen(s.x, s.y);
+        const int v[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(v[k] > 200, k == channel) << "box at x=" << x;
+    }
+}
+
+TEST_F(GlTest, EditedVerticesAreDrawnWhereTheyNowAre) {
+    Mesh quad = Meshes::Quad(1, 1);
+    const Material white = Solid(ShaderKind::Unlit, Color::White());
+    const CameraView cam = OrthoFront({64, 32}, 1.f);  // 4 x 2 units
+    auto draw = [&] {
+        return Render(64, 32, [&](Renderer& r) {
+            r.BeginScene(cam, Dark());
+            r.DrawMesh(quad, white, Matrix4{1.f});
+            r.EndScene();
+        });
+    };
+    const Vector3 left = cam.WorldToScreenPoint({-1.2f, 0, 0}), right = cam.WorldToScreenPoint({1.2f, 0, 0});
+    for (Vector3& v : quad.EditVertices()) v.x -= 1.2f;
+    Capture a = draw();
+    EXPECT_GT(a.AtScreen(left.x, left.y).Brightness(), 700);
+    EXPECT_LT(a.AtScreen(right.x, right.y).Brightness(), 30);
+    for (Vector3& v : quad.EditVertices()) v.x += 2.4f;
+    Capture b = draw();
+    EXPECT_LT(b.AtScreen(left.x, left.y).Brightness(), 30);
+    EXPECT_GT(b.AtScreen(right.x, right.y).Brightness(), 700);
+}
+
+TEST_F(GlTest, ParticlesAreCameraFacingQuadsAddingTheirColour) {
+    const ParticleVertex particles[] = {{{-1, 0, 0}, 1.f, {1, 0.5f, 0, 1}, 0.f}, {{1, 0, 0}, 1.f, {0, 0, 1, 1}, 45.f}};
+    Material alpha(ShaderKind::Unlit, BlendMode::Alpha);
+    alpha.texture = std::make_shared<Texture>(1, 1, TextureFormat::RGBA8, Color::White());
+    const CameraView cam = OrthoFront({64, 32}, 1.f);
+    Capture cap = Render(64, 32, [&](Renderer& r) {
+        r.BeginScene(cam, Dark());
+        ParticleDraw soft;  // the default: a soft white disc, additive
+        soft.particles = std::span(particles, 1);
+        r.DrawParticles(soft);
+        ParticleDraw square;
+        square.particles = std::span(particles + 1, 1);
+        square.material = &alpha;
+        r.DrawParticles(square);
+        r.EndScene();
+    });
+    const Vector3 a = cam.WorldToScreenPoint({-1, 0, 0}), b = cam.WorldToScreenPoint({1, 0, 0});
+    const Rgba centre = cap.AtScreen(a.x, a.y);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_NEAR(centre.g, centre.r / 2, 20);
+    // The soft disc fades out before its corner; the square particle, turned 45 degrees,
+    // reaches further along the axes than a square would.
+    EXPECT_LT(cap.AtScreen(a.x + 7, a.y + 7).Brightness(), 40);
+    EXPECT_GT(cap.AtScreen(b.x + 8, b.y).b, 200);
+    EXPECT_LT(cap.AtScreen(b.x + 7, b.y + 7).b, 30);
+}
+
+}  // namespace
+}  // namespace engine::testing
