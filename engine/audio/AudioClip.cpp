@@ -61,8 +61,12 @@ ClipPtr AudioClip::LoadFile(const std::string& path, int targetRate) {
     if (std::filesystem::is_directory(path, ec)) audio_detail::ThrowLoadError(path, "is a directory");
     std::ifstream file(path, std::ios::binary);
     if (!file) audio_detail::ThrowLoadError(path, std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) audio_detail::ThrowLoadError(path, "read error");
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0) audio_detail::ThrowLoadError(path, "cannot tell the file's size");
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) audio_detail::ThrowLoadError(path, "read error");
     audio_detail::DecodedAudio decoded = audio_detail::DecodeSound(bytes, path);
     return MakeClip(std::filesystem::path(path).stem().string(), std::move(decoded.samples), decoded.channels,
                     decoded.sampleRate, targetRate);

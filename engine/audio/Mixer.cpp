@@ -14,6 +14,17 @@ constexpr float kMaxPitch = 16;
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
+// Past the knee the mix bends smoothly toward full scale instead of squaring off: several loud
+// sounds at once then thicken rather than crackle. Below it the mix is untouched.
+constexpr float kKnee = 0.8f;
+
+float SoftClip(float x) {
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    const float bent = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+    return std::copysign(bent, x);
+}
+
 float Approach(float value, float target, float rate) {
     if (value < target) return std::min(value + rate, target);
     return std::max(value - rate, target);
@@ -369,7 +380,7 @@ void Mixer::Advance(double seconds) {
         float* chunk = _chunk.data();
         std::fill(chunk, chunk + n * 2, 0.0f);
         AdvanceVoices(n, chunk);
-        for (std::int64_t i = 0; i < n * 2; ++i) chunk[i] = std::clamp(chunk[i], -1.0f, 1.0f);
+        for (std::int64_t i = 0; i < n * 2; ++i) chunk[i] = SoftClip(chunk[i]);
         _ring.Write(chunk, n);
         frames -= n;
     }

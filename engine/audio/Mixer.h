@@ -116,7 +116,8 @@ public:
     float GroupVolume(AudioGroup group) const { return _groupVolume[static_cast<int>(group)]; }
 
     // Moves every playing voice on by `seconds` of audio (fractions of a frame carry over to
-    // the next call) and, when rendering, mixes it into Output(). Allocation-free.
+    // the next call) and, when rendering, mixes it into Output(). Allocation-free. The mix is
+    // exact up to ±0.8 and bends smoothly toward ±1 above that.
     void Advance(double seconds);
 
     MixerStats Stats() const;

@@ -129,8 +129,13 @@ DecodedAudio DecodeWav(std::span<const std::uint8_t> bytes, const std::string& n
     out.sampleRate = static_cast<int>(format.rate);
     out.samples.resize(frames * static_cast<size_t>(format.channels));
     const int bytesPerSample = format.bits / 8;
-    for (size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = ReadSample(samples + i * bytesPerSample, format);
+    if (format.tag == kFormatPcm && format.bits == 16) {  // by far the most common: its own loop
+        for (size_t i = 0; i < out.samples.size(); ++i)
+            out.samples[i] = static_cast<std::int16_t>(U16(samples + 2 * i)) * (1.0f / 32768.0f);
+    } else {
+        for (size_t i = 0; i < out.samples.size(); ++i)
+            out.samples[i] = ReadSample(samples + i * bytesPerSample, format);
+    }
     return out;
 }
 

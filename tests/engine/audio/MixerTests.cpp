@@ -19,10 +19,10 @@ ClipPtr Constant(float value, int frames) {
     return AudioClip::FromSamples("constant", std::vector<float>(static_cast<size_t>(frames), value), 1, kRate);
 }
 
-// value i / frames at frame i
+// value 0.5 * i / frames at frame i (sums stay under the mixer's soft-clip knee)
 ClipPtr Ramp(int frames) {
     std::vector<float> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = static_cast<float>(i) / frames;
+    for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = 0.5f * static_cast<float>(i) / frames;
     return AudioClip::FromSamples("ramp", s, 1, kRate);
 }
 
@@ -63,29 +63,34 @@ TEST(Mixer, SumsVoicesWithTheirVolumesGroupAndMaster) {
     Start(m, Constant(0.5f, 1000), 0.5f);
     Start(m, Ramp(100), 1.0f, false, AudioGroup::Music);
     std::vector<float> out = Mix(m, 50);
-    for (int i = 0; i < 50; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.25f + i / 100.0f) << i;
+    for (int i = 0; i < 50; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.25f + 0.5f * i / 100.0f) << i;
 
     m.SetMasterVolume(0.5f);
     m.SetGroupVolume(AudioGroup::Music, 0.5f);
     out = Mix(m, 10);
-    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.5f * (0.25f + 0.5f * (50 + i) / 100.0f)) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.5f * (0.25f + 0.25f * (50 + i) / 100.0f)) << i;
 }
 
-TEST(Mixer, StereoClipKeepsItsChannelsAndTheSumIsClipped) {
+TEST(Mixer, StereoClipKeepsItsChannelsAndLoudSumsBendBelowFullScale) {
     Mixer m(ExactDef());
-    Start(m, AudioClip::FromSamples("lr", std::vector<float>{0.75f, -0.5f, 0.75f, -0.5f}, 2, kRate));
+    Start(m, AudioClip::FromSamples("lr", std::vector<float>{0.75f, -0.5f, 0.9f, -0.95f}, 2, kRate));
     Start(m, Constant(0.5f, 2));
     m.Advance(2.0 / kRate);
     float out[4];
     ASSERT_EQ(m.Output().Read(out, 2), 2);
-    EXPECT_THAT(out, ::testing::ElementsAre(1.0f, 0.0f, 1.0f, 0.0f));  // 1.25 clipped to 1
+    EXPECT_FLOAT_EQ(out[1], 0.0f);
+    EXPECT_FLOAT_EQ(out[3], -0.45f);  // under the knee: exact
+    // 1.25 and 1.4: louder stays louder, neither reaches full scale.
+    EXPECT_GT(out[0], 0.95f);
+    EXPECT_LT(out[0], out[2]);
+    EXPECT_LT(out[2], 1.0f);
 }
 
 TEST(Mixer, LoopWrapsToTheStartWithoutAGap) {
     Mixer m(ExactDef());
     const VoiceId id = Start(m, Ramp(10), 1, true);
     const std::vector<float> out = Mix(m, 25);
-    for (int i = 0; i < 25; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], (i % 10) / 10.0f) << i;
+    for (int i = 0; i < 25; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.5f * (i % 10) / 10.0f) << i;
     EXPECT_TRUE(m.IsPlaying(id));
     EXPECT_EQ(m.Position(id), 5);
 }
@@ -99,14 +104,14 @@ TEST(Mixer, OneShotEndsAfterItsDurationAndFallsSilent) {
     EXPECT_EQ(m.Position(id), 60);
     EXPECT_DOUBLE_EQ(m.Time(id), 60.0 / kRate);
     out = Mix(m, 40);  // exactly to its end
-    EXPECT_FLOAT_EQ(out.back(), 0.99f);
+    EXPECT_FLOAT_EQ(out.back(), 0.495f);
     EXPECT_FALSE(m.IsPlaying(id));
     EXPECT_EQ(m.Position(id), 0);
     out = Mix(m, 20);
     EXPECT_THAT(out, ::testing::Each(0.0f));
     EXPECT_TRUE(m.IsValid(id));  // the voice stays, ready to play again
     m.Play(id);
-    EXPECT_FLOAT_EQ(Mix(m, 2)[1], 0.01f);
+    EXPECT_FLOAT_EQ(Mix(m, 2)[1], 0.005f);
 }
 
 TEST(Mixer, MutedVoiceKeepsPlayingSilently) {
@@ -116,7 +121,7 @@ TEST(Mixer, MutedVoiceKeepsPlayingSilently) {
     EXPECT_THAT(Mix(m, 30), ::testing::Each(0.0f));
     EXPECT_TRUE(m.IsPlaying(id));
     m.SetMute(id, false);
-    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.30f);
+    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.15f);
 }
 
 TEST(Mixer, StopSilencesAndRewinds) {
@@ -129,7 +134,7 @@ TEST(Mixer, StopSilencesAndRewinds) {
     EXPECT_THAT(Mix(m, 10), ::testing::Each(0.0f));
     m.Play(id);
     EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.0f);
-    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.01f);
+    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.005f);
 }
 
 TEST(Mixer, PlayWhilePlayingRestartsAndPauseKeepsThePlace) {
@@ -145,7 +150,7 @@ TEST(Mixer, PlayWhilePlayingRestartsAndPauseKeepsThePlace) {
     EXPECT_THAT(Mix(m, 50), ::testing::Each(0.0f));
     EXPECT_EQ(m.Position(id), 20);
     m.Resume(id);
-    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.20f);
+    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.10f);
 }
 
 TEST(Mixer, GroupVolumeZeroSilencesWhatIsAlreadyPlayingAtOnce) {
@@ -164,26 +169,26 @@ TEST(Mixer, ChangesAndCutOffsRampInsteadOfClicking) {
     MixerDef def;
     def.sampleRate = 48000;  // default 5 ms fade: 240 frames
     Mixer m(def);
-    const VoiceId music = Start(m, Constant(0.8f, 48000), 1, true, AudioGroup::Music);
-    const VoiceId effect = Start(m, Constant(0.4f, 48000), 1, true);
+    const VoiceId music = Start(m, Constant(0.5f, 48000), 1, true, AudioGroup::Music);
+    const VoiceId effect = Start(m, Constant(0.25f, 48000), 1, true);
 
     auto expectRampTo = [&](float from, float to) {
         std::vector<float> out = Mix(m, 480);
         EXPECT_NEAR(out[0], from, 0.01f);
         float worstStep = std::fabs(out[0] - from);
         for (size_t i = 1; i < out.size(); ++i) worstStep = std::max(worstStep, std::fabs(out[i] - out[i - 1]));
-        EXPECT_LT(worstStep, 0.8f / 200);  // spread over the fade, no jump
+        EXPECT_LT(worstStep, 0.5f / 200);  // spread over the fade, no jump
         for (size_t i = 241; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], to) << i;
     };
-    EXPECT_FLOAT_EQ(Mix(m, 10)[0], 1.0f);  // a start from the top is not faded in
+    EXPECT_FLOAT_EQ(Mix(m, 10)[0], 0.75f);  // a start from the top is not faded in
     m.SetGroupVolume(AudioGroup::Music, 0);
-    expectRampTo(1.0f, 0.4f);
+    expectRampTo(0.75f, 0.25f);
     m.Stop(effect);
-    expectRampTo(0.4f, 0.0f);
+    expectRampTo(0.25f, 0.0f);
     m.SetGroupVolume(AudioGroup::Music, 1);
-    expectRampTo(0.0f, 0.8f);
+    expectRampTo(0.0f, 0.5f);
     m.DestroyVoice(music);
-    expectRampTo(0.8f, 0.0f);
+    expectRampTo(0.5f, 0.0f);
 }
 
 TEST(Mixer, PitchAndClipRateSetTheSpeed) {
@@ -191,15 +196,15 @@ TEST(Mixer, PitchAndClipRateSetTheSpeed) {
     const VoiceId fast = Start(m, Ramp(100));
     m.SetPitch(fast, 2);
     std::vector<float> out = Mix(m, 50);
-    EXPECT_FLOAT_EQ(out[10], 0.20f);
+    EXPECT_FLOAT_EQ(out[10], 0.10f);
     EXPECT_FALSE(m.IsPlaying(fast));  // 100 frames at twice the speed: done after 50
 
     // A clip at half the mixer's rate (not resampled) lasts twice as many output frames, and
     // the frames between its own are interpolated.
-    const ClipPtr slow = AudioClip::FromSamples("slow", std::vector<float>{0.0f, 0.5f, 1.0f, 0.5f}, 1, kRate / 2);
+    const ClipPtr slow = AudioClip::FromSamples("slow", std::vector<float>{0.0f, 0.25f, 0.5f, 0.25f}, 1, kRate / 2);
     const VoiceId v = Start(m, slow);
     out = Mix(m, 8);
-    EXPECT_THAT(out, ::testing::ElementsAre(0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f));
+    EXPECT_THAT(out, ::testing::ElementsAre(0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.375f, 0.25f, 0.125f));
     EXPECT_FALSE(m.IsPlaying(v));
 }
 
