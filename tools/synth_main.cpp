@@ -38,15 +38,15 @@ std::vector<Entry> Catalogue() {
             list.push_back({name + "_" + std::to_string(v + 1), false, peakDb, MonoClip([f, v] { return f(v); })});
     };
     variants("Click", 3, -3, &Click);
-    variants("TapMinigame", 3, -3, &TapMinigame);
+    variants("TapMinigame", 3, -5, &TapMinigame);  // tapped over and over: a touch softer
     list.push_back({"StartFly", false, -3, MonoClip(&StartFly)});
     // A loop sounds for seconds on end: levelled by loudness with the one-shots, not by peak.
     list.push_back({"Fly", true, -10, MonoClip(&Fly)});
     list.push_back({"StopFly", false, -3, MonoClip(&StopFly)});
     variants("BeltRemoved", 3, -3, &BeltRemoved);
     list.push_back({"Win", false, -3, MonoClip(&Win)});
-    list.push_back({"Lose", false, -5, MonoClip(&Lose)});  // dense and sustained: quieter peak, equal loudness
-    variants("StepPopup", 2, -3, &StepPopup);
+    list.push_back({"Lose", false, -6.5, MonoClip(&Lose)});  // dense and sustained: a lower peak for equal loudness
+    variants("StepPopup", 2, -4, &StepPopup);
     variants("SkinChanged", 3, -3, &SkinChanged);
     list.push_back({"BackgroundMusic", true, -7, [] {
                         Stereo s = BackgroundMusic();
