@@ -1,11 +1,15 @@
 #include "content/Content.h"
 
 #include "content/Scenes.h"
+#include "engine/assets/Resources.h"
+#include "game/game_flow/Configs.h"
 
 namespace content {
 
 void Install(engine::Engine& engine, const std::string& assetsDir) {
-    (void)assetsDir;
+    engine::Resources::SetRoot(assetsDir);
+    engine::Resources::Clear();  // a fresh engine starts with freshly loaded assets
+    game::RegisterGameAssetTypes();
     RegisterScenes(engine);
 }
 

@@ -170,3 +170,23 @@ TEST(CollectionExtensionsTest, NextPreviousAndRandom) {
     for (int i = 0; i < 300; ++i) ++seen[CollectionExtensions::RandomElement(v) - 4];
     for (int n : seen) EXPECT_GT(n, 50);
 }
+
+TEST(ProgressTest, SurvivesARestartOfTheEngineAndTheStore) {
+    auto dir = gametest::TempDir("restart");
+    for (int run = 0; run < 2; ++run) {
+        auto store = engine::PrefsStore::Open(dir);
+        engine::Prefs::Use(store.get());
+        {
+            engine::Engine engine;
+            if (run == 0) {
+                Stats::SetWinCount(3);
+                GlobalParameters::SetLevelNumber(4);
+            } else {
+                EXPECT_EQ(Stats::WinCount(), 3.0);
+                EXPECT_EQ(GlobalParameters::LevelNumber(), 4);
+            }
+        }
+        engine::Prefs::Use(nullptr);
+    }
+    std::filesystem::remove_all(dir);
+}

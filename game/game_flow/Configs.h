@@ -1,0 +1,159 @@
+#pragma once
+// The five configuration assets of the game and the shortcuts to them.
+#include <string>
+#include <vector>
+
+#include "game/game_flow/ObjectConfig.h"
+#include "game/skins/VisualData.h"
+
+namespace game {
+
+enum class ControlType { Taps = 0, LeftRigthSwipe = 1, UpDownSwipe = 2, SwipeTorsion = 3 };
+
+struct PlayerParameters {
+    bool godMode = false;
+    template <class V>
+    void Fields(V& v) {
+        v("godMode", godMode);
+    }
+};
+
+struct VibrationParameters {
+    bool enabled = true;
+    int64_t duration = 20;  // kept for the data; the game does not read it
+    template <class V>
+    void Fields(V& v) {
+        v("enabled", enabled);
+        v("duration", duration);
+    }
+};
+
+struct ControlParameters {
+    float sensetivity = 1.f;
+    ControlType type = ControlType::Taps;
+    template <class V>
+    void Fields(V& v) {
+        v("sensetivity", sensetivity);
+        v("type", type);
+    }
+};
+
+class GameConfig : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "GameConfig";
+    static constexpr const char* FullName = "Main.Configuration.GameConfig";
+
+    int targetFrameRate = 60;
+    PlayerParameters player;
+    VibrationParameters vibration;
+    ControlParameters control;
+
+    template <class V>
+    void Fields(V& v) {
+        v("targetFrameRate", targetFrameRate);
+        v("player", player);
+        v("vibration", vibration);
+        v("control", control);
+    }
+};
+
+// One level: what to build and how many good minigame hits win it.
+class LevelInfo : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "LevelInfo";
+    static constexpr const char* FullName = "Main.Levels.LevelInfo";
+
+    bool isTutorial = false;
+    int hitsToWin = 8;
+
+    template <class V>
+    void Fields(V& v) {
+        v("isTutorial", isTutorial);
+        v("hitsToWin", hitsToWin);
+    }
+};
+
+class LevelsConfig : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "LevelsConfig";
+    static constexpr const char* FullName = "Main.Configuration.LevelsConfig";
+
+    bool randomLevel = false;
+    std::vector<AssetRef<LevelInfo>> main;
+    std::vector<AssetRef<LevelInfo>> tutorial;
+
+    template <class V>
+    void Fields(V& v) {
+        v("randomLevel", randomLevel);
+        v("main", main);
+        v("tutorial", tutorial);
+    }
+};
+
+class PopupsConfig : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "PopupsConfig";
+    static constexpr const char* FullName = "Main.Configuration.PopupsConfig";
+
+    // Popup templates by name; the screen opens a popup by its template's name.
+    const std::vector<std::string>& Popups() const { return _popups; }
+
+    template <class V>
+    void Fields(V& v) {
+        v("Popups", _popups);
+    }
+
+private:
+    std::vector<std::string> _popups;
+};
+
+class VisualConfig : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "VisualConfig";
+    static constexpr const char* FullName = "Main.Configuration.VisualConfig";
+
+    const std::vector<AssetRef<VisualData>>& AllVisualVatiantsInGame() const { return _allVisualVatiantsInGame; }
+    VisualData* SelectedFromStart() const { return _selectedFromStart.Get(); }
+
+    template <class V>
+    void Fields(V& v) {
+        v("_allVisualVatiantsInGame", _allVisualVatiantsInGame);
+        v("_selectedFromStart", _selectedFromStart);
+    }
+
+private:
+    std::vector<AssetRef<VisualData>> _allVisualVatiantsInGame;
+    AssetRef<VisualData> _selectedFromStart;
+};
+
+class UnlockConfig : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "UnlockConfig";
+    static constexpr const char* FullName = "Main.Configuration.UnlockConfig";
+
+    const std::vector<UnlockSkinData>& Skins() const { return _skins; }
+    // A new list of the skins still locked, in list order.
+    std::vector<const UnlockSkinData*> GetLockedSkins() const;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Skins", _skins);
+    }
+
+private:
+    std::vector<UnlockSkinData> _skins;
+};
+
+class ConfigHandler {
+public:
+    static GameConfig* Main() { return ObjectConfig::GetConfig<GameConfig>(); }
+    static LevelsConfig* Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }
+    static PopupsConfig* Popups() { return ObjectConfig::GetConfig<PopupsConfig>(); }
+    static VisualConfig* Visual() { return ObjectConfig::GetConfig<VisualConfig>(); }
+    static UnlockConfig* Unlock() { return ObjectConfig::GetConfig<UnlockConfig>(); }
+};
+
+// Registers every asset class and enum name of the game with the loader.
+void RegisterGameAssetTypes();
+
+}  // namespace game
