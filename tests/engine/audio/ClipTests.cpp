@@ -38,7 +38,7 @@ double ToneAmplitude(const AudioClip& clip, int channel, double hz, std::int64_t
 
 struct WavCase {
     const char* label;
-    wavbytes::Spec spec;
+    wavbytes::Encoding enc;
     double tolerance;  // quantisation step of the encoding
 };
 
@@ -47,12 +47,12 @@ class WavEncodings : public ::testing::TestWithParam<WavCase> {};
 TEST_P(WavEncodings, DecodeToTheSamplesWritten) {
     const WavCase& c = GetParam();
     std::vector<double> values = {0.0, 0.5, -0.5, 0.25, -0.75, 0.9, -0.125, 0.0625};
-    if (c.spec.channels == 2) values.insert(values.end(), {0.3, -0.3});
-    const ClipPtr clip = AudioClip::LoadMemory(c.label, wavbytes::Wav(c.spec, values), 0);
+    if (c.enc.channels == 2) values.insert(values.end(), {0.3, -0.3});
+    const ClipPtr clip = AudioClip::LoadMemory(c.label, wavbytes::Wav(c.enc, values), 0);
 
-    ASSERT_EQ(clip->Channels(), c.spec.channels);
-    EXPECT_EQ(clip->SampleRate(), static_cast<int>(c.spec.rate));
-    ASSERT_EQ(clip->Frames(), static_cast<std::int64_t>(values.size()) / c.spec.channels);
+    ASSERT_EQ(clip->Channels(), c.enc.channels);
+    EXPECT_EQ(clip->SampleRate(), static_cast<int>(c.enc.rate));
+    ASSERT_EQ(clip->Frames(), static_cast<std::int64_t>(values.size()) / c.enc.channels);
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR(clip->Samples()[i], values[i], c.tolerance) << c.label << " sample " << i;
 }
@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Clip, SkipsUnknownAndOddSizedChunksBeforeTheSamples) {
-    const wavbytes::Spec spec;
+    const wavbytes::Encoding enc;
     const auto bytes = wavbytes::Riff({{"LIST", {1, 2, 3}},  // odd: padded to 4 bytes
-                                       {"fmt ", wavbytes::Format(spec)},
+                                       {"fmt ", wavbytes::Format(enc)},
                                        {"fact", {0, 0, 0, 0}},
-                                       {"data", wavbytes::Encode(spec, {0.5, -0.5})}});
+                                       {"data", wavbytes::Encode(enc, {0.5, -0.5})}});
     const ClipPtr clip = AudioClip::LoadMemory("chunks", bytes, 0);
     ASSERT_EQ(clip->Frames(), 2);
     EXPECT_NEAR(clip->Samples()[0], 0.5, 1e-4);
@@ -83,9 +83,9 @@ TEST(Clip, SkipsUnknownAndOddSizedChunksBeforeTheSamples) {
 }
 
 TEST(Clip, TruncatedDataChunkKeepsTheFramesPresentAndWarns) {
-    const wavbytes::Spec spec;
-    const auto bytes = wavbytes::Riff({{"fmt ", wavbytes::Format(spec)},
-                                       {"data", wavbytes::Encode(spec, {0.25, 0.5, 0.75}), 1000}});
+    const wavbytes::Encoding enc;
+    const auto bytes = wavbytes::Riff({{"fmt ", wavbytes::Format(enc)},
+                                       {"data", wavbytes::Encode(enc, {0.25, 0.5, 0.75}), 1000}});
     LogCapture log;
     const ClipPtr clip = AudioClip::LoadMemory("cut.wav", bytes, 0);
     EXPECT_EQ(clip->Frames(), 3);
@@ -157,16 +157,16 @@ struct BadFile {
 
 std::vector<BadFile> BadFiles() {
     using namespace wavbytes;
-    const Spec ok;
-    Spec adpcm = ok;
+    const Encoding ok;
+    Encoding adpcm = ok;
     adpcm.tag = 2;
-    Spec bits12 = ok;
+    Encoding bits12 = ok;
     bits12.bits = 12;
-    Spec six = ok;
+    Encoding six = ok;
     six.channels = 6;
-    Spec noRate = ok;
+    Encoding noRate = ok;
     noRate.rate = 0;
-    Spec float16 = ok;
+    Encoding float16 = ok;
     float16.tag = 3;
     auto fmt = Format(ok);
     auto misaligned = fmt;

@@ -8,7 +8,7 @@
 
 namespace wavbytes {
 
-struct Spec {
+struct Encoding {
     std::uint16_t tag = 1;  // 1 PCM, 3 float
     int bits = 16;
     int channels = 1;
@@ -28,7 +28,7 @@ inline void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-inline std::vector<std::uint8_t> Encode(const Spec& s, const std::vector<double>& samples) {
+inline std::vector<std::uint8_t> Encode(const Encoding& s, const std::vector<double>& samples) {
     std::vector<std::uint8_t> data;
     for (double v : samples) {
         if (s.tag == 3 && s.bits == 32) {
@@ -53,7 +53,7 @@ inline std::vector<std::uint8_t> Encode(const Spec& s, const std::vector<double>
 }
 
 // fmt chunk body for `s`.
-inline std::vector<std::uint8_t> Format(const Spec& s) {
+inline std::vector<std::uint8_t> Format(const Encoding& s) {
     std::vector<std::uint8_t> f;
     Put16(f, s.extensible ? 0xFFFE : s.tag);
     Put16(f, s.channels);
@@ -94,7 +94,7 @@ inline std::vector<std::uint8_t> Riff(const std::vector<Chunk>& chunks) {
     return b;
 }
 
-inline std::vector<std::uint8_t> Wav(const Spec& s, const std::vector<double>& samples) {
+inline std::vector<std::uint8_t> Wav(const Encoding& s, const std::vector<double>& samples) {
     return Riff({{"fmt ", Format(s)}, {"data", Encode(s, samples)}});
 }
 
