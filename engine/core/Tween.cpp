@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -76,6 +77,9 @@ Tween& Tween::SetEase(Ease ease) {
 Tween& Tween::SetEase(std::function<float(float)> curve) {
     if (auto* c = Core()) c->customEase = std::move(curve);
     return *this;
+}
+Tween& Tween::SetEase(const AnimationCurve& curve) {
+    return SetEase(std::function<float(float)>([curve](float t) { return curve.Evaluate(t); }));
 }
 Tween& Tween::SetLoops(int loops, Loop type) {
     if (auto* c = Core()) {

@@ -131,3 +131,11 @@ TEST_F(TweenFixture, RotateBeyond360TurnsThroughEveryDegree) {
     engine.RunFrames(60);
     EXPECT_NEAR(Quat::Angle(t.localRotation(), Quat::Identity()), 0.f, 0.1f);
 }
+
+TEST_F(TweenFixture, ACurveCanBeTheEase) {
+    AnimationCurve curve = AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+    curve.AddKey(0.5f, 0.9f);
+    Tween::LocalMoveY(t, 10.f, 1.f).SetEase(curve);
+    engine.RunFrames(30);
+    EXPECT_NEAR(t.localPosition().y, 10.f * curve.Evaluate(0.5f), 1e-3f);
+}
