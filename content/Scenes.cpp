@@ -20,9 +20,15 @@ void EnsureServices(Scene& scene) {
 }
 }  // namespace
 
-void BuildBootScene(Scene& scene) { EnsureServices(scene); }
+void BuildBootScene(Scene& scene) {
+    EnsureServices(scene);
+    // Scene content of later subsystems is added below.
+}
 
-void BuildGameScene(Scene& scene) { (void)scene; }
+void BuildGameScene(Scene& scene) {
+    (void)scene;
+    // Scene content of later subsystems is added below.
+}
 
 void RegisterScenes(Engine& engine) {
     engine.RegisterScene(kBootScene, "Boot", BuildBootScene);

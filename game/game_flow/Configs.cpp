@@ -27,6 +27,7 @@ void RegisterGameAssetTypes() {
     AssetTypes::Register<VisualData>("VisualData");
     AssetTypes::Register<SkinData>("SkinData");
     AssetTypes::Register<VoidEvent>("VoidEvent");
+    // Each subsystem adds its own asset types below.
 }
 
 }  // namespace game
