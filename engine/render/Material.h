@@ -4,9 +4,12 @@
 // (a renderer's own copy). Property names follow the usual engine convention:
 //   all kinds:  "_Color" (main colour, the default white), texture scale/offset below
 //   Lit:        "_EmissionColor" (added light, default black), "_Flat" (1 = faceted normals)
-//   Sky:        "_TopColor", "_HorizonColor" (optional middle stop), "_BottomColor",
-//               "_HorizonHeight" (0-1 up the screen, default 0.5), "_StarColor" (its alpha
-//               is how much of the star layer shows)
+//   Sky:        "_TopColor", "_HorizonColor" (middle stop; default halfway), "_BottomColor",
+//               "_StarColor" (its alpha is how much of the star layer shows). By default the
+//               gradient follows the view direction: horizon colour on the horizon, top colour
+//               straight up, "_Exponent" (default 0.5) pulling the top colour down towards
+//               it. "_ScreenSpace" 1 spreads it over the screen instead, bottom to top, with
+//               the horizon colour (if given) at "_HorizonHeight" (0-1, default 0.5).
 #include <memory>
 #include <string>
 #include <string_view>

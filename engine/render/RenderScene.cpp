@@ -201,9 +201,13 @@ void Renderer::Impl::FlushScene() {
     std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
         return BatchLess(*meshItems[a].material, meshItems[a].mesh, *meshItems[b].material, meshItems[b].mesh);
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
+    // Back to front; equal depths keep submission order (kind, then index, is that order
+    // within each kind). std::sort, not stable_sort, which would allocate every frame.
+    std::sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.index < b.index;
     });
 
     // Instance data: the opaque ones in batch order, then transparent meshes in queue order.
@@ -431,13 +435,25 @@ void Renderer::Impl::DrawSky() {
     const Color top = m.GetColor("_TopColor", Color::Hex(0x4aa8ff));
     const Color bottom = m.GetColor("_BottomColor", Color::Hex(0xcdeeff));
     const bool threeStops = m.HasColor("_HorizonColor");
+    // An orthographic camera looks the same way everywhere: only the screen gradient shows.
+    const bool screen = m.GetFloat("_ScreenSpace") > 0.5f || camera.Desc().projection == Projection::Orthographic;
     Uniform(skyTop, top);
     Uniform(skyBottom, bottom);
     Uniform(skyHorizon, m.GetColor("_HorizonColor", Color::LerpUnclamped(bottom, top, 0.5f)));
-    if (skyHorizonHeight >= 0) glUniform2f(skyHorizonHeight, m.GetFloat("_HorizonHeight", 0.5f), threeStops ? 1.f : 0.f);
+    if (skyShape >= 0)
+        glUniform4f(skyShape, m.GetFloat("_HorizonHeight", 0.5f), threeStops ? 1.f : 0.f, screen ? 1.f : 0.f,
+                    m.GetFloat("_Exponent", 0.5f));
     const Color stars = m.GetColor("_StarColor", Color::Clear());
     if (skyStars >= 0) glUniform4f(skyStars, stars.r, stars.g, stars.b, stars.a);
-    if (skyViewport >= 0) glUniform2f(skyViewport, float(frameSize.width), float(frameSize.height));
+    if (skyStarGrid >= 0) {
+        // The star field slides as the camera turns, about as far as the scene does.
+        const Vector3 f = camera.Forward();
+        const float yaw = std::atan2(f.x, f.z), pitch = std::asin(Mathf::Clamp(f.y, -1.f, 1.f));
+        const float perRadian = frameSize.height / std::max(camera.Desc().fieldOfView * Mathf::Deg2Rad, 0.01f);
+        glUniform4f(skyStarGrid, yaw * perRadian, pitch * perRadian, 0.f, float(frameSize.height));
+    }
+    Uniform(skyInverseViewProj, camera.InverseViewProjection());
+    Uniform(skyCameraPos, camera.Position());
     SetBlend(BlendMode::Opaque);
     SetDepth(true, false);
     SetCull(CullMode::Off);

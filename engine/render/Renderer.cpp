@@ -96,9 +96,11 @@ bool Renderer::Impl::Init(std::string* error) {
     skyTop = sky.Location("uTop");
     skyHorizon = sky.Location("uHorizon");
     skyBottom = sky.Location("uBottom");
-    skyHorizonHeight = sky.Location("uHorizonHeight");
+    skyShape = sky.Location("uShape");
     skyStars = sky.Location("uStars");
-    skyViewport = sky.Location("uViewport");
+    skyStarGrid = sky.Location("uStarGrid");
+    skyInverseViewProj = sky.Location("uInverseViewProj");
+    skyCameraPos = sky.Location("uCameraPos");
     uiViewProj = ui.Location("uViewProj");
     ui.SetSampler("uTexture", 0);
     ui.SetSampler("uAtlas", 1);

@@ -65,7 +65,8 @@ struct Renderer::Impl {
     ShaderProgram lit, unlit, shadow, sky, line, particle, ui;
     SceneUniforms litU, unlitU, lineU, particleU;
     GLint shadowViewProj = -1;
-    GLint skyTop = -1, skyHorizon = -1, skyBottom = -1, skyHorizonHeight = -1, skyStars = -1, skyViewport = -1;
+    GLint skyTop = -1, skyHorizon = -1, skyBottom = -1, skyShape = -1, skyStars = -1, skyStarGrid = -1,
+          skyInverseViewProj = -1, skyCameraPos = -1;
     GLint uiViewProj = -1;
 
     // Fixed GPU objects.

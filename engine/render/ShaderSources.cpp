@@ -147,25 +147,35 @@ void main() {}
 )";
 
 // One triangle over the whole screen at the far plane; drawn after the opaque pass so only
-// the pixels nothing covers pay for it.
+// the pixels nothing covers pay for it. Each corner carries its view direction (the far plane
+// is flat, so interpolating those is exact).
 const char* const kSkyVertex = R"(#version 300 es
+uniform mat4 uInverseViewProj;
+uniform vec3 uCameraPos;
 out vec2 vScreen;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vScreen = p * 0.5 + 0.5;
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// Two ways to spread the gradient: by the view direction's elevation (the horizon colour sits
+// on the real horizon, where fog of the same colour meets it seamlessly, and the sky turns
+// with the camera), or over the screen's height (bottom to top, whatever the camera does).
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec2 vScreen;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform vec2 uHorizonHeight;  // height 0-1, three stops on
+uniform vec4 uShape;          // horizon height (screen mode), three stops, screen mode, exponent
 uniform vec4 uStars;          // colour, visibility
-uniform vec2 uViewport;
+uniform vec4 uStarGrid;       // offset (pixels) of the star field as the camera turns; viewport height
 layout(location = 0) out vec4 oColor;
 
 float Hash(vec2 p) {
@@ -175,23 +185,29 @@ float Hash(vec2 p) {
 }
 
 void main() {
-    float t = clamp(vScreen.y, 0.0, 1.0);
     vec3 c;
-    if (uHorizonHeight.y > 0.5) {
-        float h = clamp(uHorizonHeight.x, 0.001, 0.999);
-        c = t > h ? mix(uHorizon, uTop, smoothstep(h, 1.0, t)) : mix(uBottom, uHorizon, smoothstep(0.0, h, t));
+    if (uShape.z > 0.5) {
+        float t = clamp(vScreen.y, 0.0, 1.0);
+        if (uShape.y > 0.5) {
+            float h = clamp(uShape.x, 0.001, 0.999);
+            c = t > h ? mix(uHorizon, uTop, smoothstep(h, 1.0, t)) : mix(uBottom, uHorizon, smoothstep(0.0, h, t));
+        } else {
+            c = mix(uBottom, uTop, t);
+        }
     } else {
-        c = mix(uBottom, uTop, t);
+        float e = normalize(vDirection).y;
+        float k = max(uShape.w, 0.01);
+        c = e >= 0.0 ? mix(uHorizon, uTop, pow(e, k)) : mix(uHorizon, uBottom, pow(-e, k));
     }
     if (uStars.a > 0.003) {
         // Stars on a grid sized by the screen's height, so they look alike at any resolution.
-        vec2 g = gl_FragCoord.xy / uViewport.y * 36.0;
+        vec2 g = (gl_FragCoord.xy + uStarGrid.xy) / uStarGrid.w * 36.0;
         vec2 cell = floor(g);
         vec2 f = fract(g);
         float present = step(0.72, Hash(cell));
         vec2 centre = vec2(Hash(cell + 1.7), Hash(cell + 5.3)) * 0.6 + 0.2;
         float size = 0.04 + 0.07 * Hash(cell + 9.1);
-        float pixel = 36.0 / uViewport.y;
+        float pixel = 36.0 / uStarGrid.w;
         float glow = 1.0 - smoothstep(size - pixel, size + pixel, length(f - centre));
         float brightness = present * glow * (0.45 + 0.55 * Hash(cell + 3.3));
         c = mix(c, uStars.rgb, clamp(brightness * uStars.a, 0.0, 1.0));

@@ -95,6 +95,7 @@ TEST_F(GlTest, SkyGoesFromItsTopColourToItsBottomColour) {
     Material sky(ShaderKind::Sky);
     sky.SetColor("_TopColor", Color::Red());
     sky.SetColor("_BottomColor", Color::Blue());
+    sky.SetFloat("_ScreenSpace", 1.f);
     SceneEnvironment env;
     env.sky = &sky;
     const CameraView cam = FrontCamera({16, 64});
@@ -121,6 +122,38 @@ TEST_F(GlTest, SkyGoesFromItsTopColourToItsBottomColour) {
     EXPECT_GT(three.At(8, 32).g, 220);
     EXPECT_GT(three.At(8, 0).r, 220);
     EXPECT_GT(three.At(8, 63).b, 220);
+}
+
+TEST_F(GlTest, SkyByViewDirectionPutsTheHorizonColourOnTheHorizonAndTheTopColourOverhead) {
+    Material sky(ShaderKind::Sky);
+    sky.SetColor("_TopColor", Color::Red());
+    sky.SetColor("_HorizonColor", Color::Green());
+    sky.SetColor("_BottomColor", Color::Blue());
+    SceneEnvironment env;
+    env.sky = &sky;
+    auto centre = [&](Vector3 euler) {
+        CameraDesc d;
+        d.rotation = Quat::Euler(euler);
+        Capture cap = Render(32, 32, [&](Renderer& r) {
+            r.BeginScene(CameraView(d, {32, 32}), env);
+            r.EndScene();
+        });
+        return cap.At(16, 16);
+    };
+    const Rgba level = centre({0, 0, 0}), up = centre({-90, 0, 0}), down = centre({90, 0, 0});
+    EXPECT_GT(level.g, 200);
+    EXPECT_LT(level.r, 60);
+    EXPECT_GT(up.r, 230);
+    EXPECT_LT(up.g, 25);
+    EXPECT_GT(down.b, 230);
+    // Looking level, the top of the view is above the horizon: on its way to the top colour.
+    CameraDesc d;
+    Capture cap = Render(32, 32, [&](Renderer& r) {
+        r.BeginScene(CameraView(d, {32, 32}), env);
+        r.EndScene();
+    });
+    EXPECT_GT(cap.At(16, 0).r, 60);
+    EXPECT_GT(cap.At(16, 31).b, 60);
 }
 
 TEST_F(GlTest, StarsShowOnlyAsTheirAlphaRises) {
