@@ -71,11 +71,10 @@ private:
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = fs::temp_directory_path() /
-               ("liftload-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold a '/'
+        _dir = fs::temp_directory_path() / ("liftload-prefs-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(_dir);
-
     }
     void TearDown() override {
         Prefs::Use(nullptr);
