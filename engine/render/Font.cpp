@@ -144,54 +144,56 @@ void Font::PutInAtlas(const Glyph& cached) const {
 }
 
 float Font::Kern(const Glyph& a, const Glyph& b) const {
-    return stbtt_GetGlyphKernAdvance(_info.get(), a.index, b.index) * _scale;
-}
-
-float Font::LineWidth(std::string_view text, size_t begin, size_t end, float scale) const {
-    float x = 0.f;
-    const Glyph* previous = nullptr;
-    for (size_t i = begin; i < end;) {
-        const Glyph& g = GetGlyph(NextCodepoint(text, i));
-        if (previous) x += Kern(*previous, g);
-        x += g.advance;
-        previous = &g;
-    }
-    return x * scale;
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a.index)) << 32) | static_cast<uint32_t>(b.index);
+    auto found = _kerning.find(key);
+    if (found != _kerning.end()) return found->second;
+    const float k = stbtt_GetGlyphKernAdvance(_info.get(), a.index, b.index) * _scale;
+    _kerning.emplace(key, k);
+    return k;
 }
 
 void Font::BreakLines(std::string_view text, float scale, float wrapWidth, std::vector<Line>& lines) const {
     lines.clear();
     size_t lineStart = 0;
-    while (lineStart <= text.size()) {
-        size_t newline = text.find('\n', lineStart);
-        size_t paragraphEnd = newline == std::string_view::npos ? text.size() : newline;
+    while (true) {
+        const size_t newline = text.find('\n', lineStart);
+        const size_t paragraphEnd = newline == std::string_view::npos ? text.size() : newline;
+        // Greedy wrapping at spaces in one pass: remember the last space that fitted; a word
+        // wider than the whole line is split where it overflows.
         size_t begin = lineStart;
-        // Greedy wrapping at spaces; a word wider than the line is split where it overflows.
-        while (true) {
-            float width = LineWidth(text, begin, paragraphEnd, scale);
-            if (wrapWidth <= 0.f || width <= wrapWidth) {
-                lines.push_back({begin, paragraphEnd, width});
-                break;
+        float x = 0.f;
+        const Glyph* previous = nullptr;
+        size_t lastSpace = std::string_view::npos;
+        float widthAtSpace = 0.f;
+        for (size_t i = begin; i < paragraphEnd;) {
+            const size_t at = i;
+            const uint32_t cp = NextCodepoint(text, i);
+            const Glyph& g = GetGlyph(cp);
+            const float next = x + (previous ? Kern(*previous, g) : 0.f) * scale + g.advance * scale;
+            if (wrapWidth > 0.f && next > wrapWidth && cp != ' ' && at > begin) {
+                size_t end = at;
+                float width = x;
+                if (lastSpace != std::string_view::npos) {
+                    end = lastSpace;
+                    width = widthAtSpace;
+                }
+                lines.push_back({begin, end, width});
+                begin = end;
+                while (begin < paragraphEnd && text[begin] == ' ') ++begin;
+                i = begin;
+                x = 0.f;
+                previous = nullptr;
+                lastSpace = std::string_view::npos;
+                continue;
             }
-            size_t lastBreak = std::string_view::npos, i = begin;
-            size_t fitEnd = begin;
-            while (i < paragraphEnd) {
-                size_t next = i;
-                uint32_t cp = NextCodepoint(text, next);
-                if (LineWidth(text, begin, next, scale) > wrapWidth && fitEnd > begin) break;
-                if (cp == ' ') lastBreak = i;
-                fitEnd = next;
-                i = next;
+            if (cp == ' ' && at > begin) {
+                lastSpace = at;
+                widthAtSpace = x;
             }
-            size_t end = lastBreak != std::string_view::npos && lastBreak > begin ? lastBreak : fitEnd;
-            if (end >= paragraphEnd) {
-                lines.push_back({begin, paragraphEnd, LineWidth(text, begin, paragraphEnd, scale)});
-                break;
-            }
-            lines.push_back({begin, end, LineWidth(text, begin, end, scale)});
-            begin = end;
-            while (begin < paragraphEnd && text[begin] == ' ') ++begin;
+            x = next;
+            previous = &g;
         }
+        lines.push_back({begin, paragraphEnd, x});
         if (newline == std::string_view::npos) break;
         lineStart = newline + 1;
     }

@@ -94,7 +94,6 @@ private:
     void PutInAtlas(const Glyph& glyph) const;
     float Kern(const Glyph& a, const Glyph& b) const;
     void BreakLines(std::string_view text, float scale, float wrapWidth, std::vector<Line>& lines) const;
-    float LineWidth(std::string_view text, size_t begin, size_t end, float scale) const;
 
     std::vector<uint8_t> _data;
     std::unique_ptr<stbtt_fontinfo> _info;
@@ -105,6 +104,8 @@ private:
     mutable std::shared_ptr<Texture> _atlas;
     mutable int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     mutable std::vector<Line> _lines;
+    // stb's kerning lookup walks the font's tables each time; text is laid out every frame.
+    mutable std::unordered_map<uint64_t, float> _kerning;
 };
 
 // Decodes one UTF-8 code point at `i` and advances `i`; malformed bytes read as U+FFFD.

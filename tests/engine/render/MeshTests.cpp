@@ -151,6 +151,17 @@ TEST_F(FontLayout, AlignsWrapsAndShrinksToFit) {
     ASSERT_EQ(g.size(), 6u);
     EXPECT_LT(g[3].y1, g[0].y0 + 10.f);
 
+    // A word wider than the whole line is split where it overflows, never drawn past it.
+    g.clear();
+    font->Layout("Supercalifragilistic", {0, 0, 150, 400}, o, g);
+    const float pad = Font::kPadding * o.size / Font::kBaseSize;
+    float lowest = g.front().y0;
+    for (const PlacedGlyph& q : g) {
+        EXPECT_LE(q.x1 - pad, 150.f + 0.5f);
+        lowest = std::min(lowest, q.y0);
+    }
+    EXPECT_LT(lowest, g.front().y0 - font->LineHeight(o.size) * 1.5f);  // three lines or more
+
     // Best fit: too long for one line of the rect at 80, it comes out smaller and inside.
     TextLayoutOptions fit;
     fit.size = 80;

@@ -6,6 +6,7 @@
 
 #include "GlFixture.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/Meshes.h"
 
 namespace engine::testing {
 namespace {
@@ -204,6 +205,48 @@ TEST_F(GlTest, SavingIntoAMissingFolderFailsWithTheFileInTheMessage) {
     std::string error;
     EXPECT_FALSE(target.SavePng("/nonexistent-folder/x.png", &error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+TEST_F(GlTest, WorldCanvasDrawsWhereTheCameraSeesItAndBehindNearerSurfaces) {
+    CameraDesc d;
+    d.position = {0, 0, -5};
+    const CameraView cam(d, {64, 64});
+    const Mesh box = Meshes::Box();
+    Material grey(ShaderKind::Unlit);
+    grey.SetColor("_Color", {0.5f, 0.5f, 0.5f});
+    SceneEnvironment env;
+    env.background = Color::Black();
+    // A 1 x 1 panel at z = 0, centred on x = -1 and x = +1; a box hides the right one.
+    const Matrix4 left = TRS({-1, 0, 0}, Quat::Identity(), Vector3{0.01f});
+    const Matrix4 right = TRS({1, 0, 0}, Quat::Identity(), Vector3{0.01f});
+    Capture cap = Render(64, 64, [&](Renderer& r) {
+        r.BeginScene(cam, env);
+        r.DrawMesh(box, grey, TRS({1, 0, -1}, Quat::Identity(), Vector3{1.2f}), false);
+        r.EndScene();
+        r.BeginCanvas(cam.ViewProjection(), true);
+        r.DrawRect(left, {-50, -50, 100, 100}, Color::Red());
+        r.DrawRect(right, {-50, -50, 100, 100}, Color::Red());
+        r.EndCanvas();
+    });
+    const Vector3 l = cam.WorldToScreenPoint({-1, 0, 0}), rr = cam.WorldToScreenPoint({1, 0, 0});
+    EXPECT_GT(cap.AtScreen(l.x, l.y).r, 230);
+    EXPECT_LT(cap.AtScreen(l.x, l.y).g, 20);
+    EXPECT_NEAR(cap.AtScreen(rr.x, rr.y).r, 128, 8);  // the grey box in front
+}
+
+TEST(TextureLoad, PngRowsComeInBottomFirstAndBadFilesSayWhy) {
+    // A 1 x 2 image: red on the top row, blue below.
+    const uint8_t topFirst[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const std::string path = ::testing::TempDir() + "/liftload_texture_rows.png";
+    std::string error;
+    ASSERT_TRUE(WritePng(path, 1, 2, topFirst, &error)) << error;
+    auto tex = Texture::Load(path, &error);
+    ASSERT_TRUE(tex) << error;
+    EXPECT_EQ(tex->GetPixel(0, 1), Color::Red());  // row 1 is the top row, as v = 1 is the top
+    EXPECT_EQ(tex->GetPixel(0, 0), Color::Blue());
+    std::remove(path.c_str());
+    EXPECT_FALSE(Texture::Load("/nonexistent/x.png", &error));
+    EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos);
 }
 
 }  // namespace
