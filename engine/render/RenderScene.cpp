@@ -13,15 +13,6 @@ namespace engine {
 
 namespace {
 
-void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
-
-void PackColor(const Color& c, uint8_t out[4]) {
-    out[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.f));
-    out[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.f));
-    out[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.f));
-    out[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.f));
-}
-
 void Uniform(GLint loc, const Color& c) {
     if (loc >= 0) glUniform3f(loc, c.r, c.g, c.b);
 }

@@ -14,13 +14,6 @@ namespace {
 
 enum UiMode : uint8_t { kImage = 0, kText = 1, kShape = 2 };
 
-void PackColor(const Color& c, uint8_t out[4]) {
-    out[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.f));
-    out[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.f));
-    out[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.f));
-    out[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.f));
-}
-
 struct QuadSpec {
     Rect rect;          // element space
     float margin = 0.f;  // grown by this on every side (room for soft and anti-aliased edges)

@@ -14,13 +14,6 @@ namespace engine {
 
 namespace {
 
-void PackColor(const Color& c, uint8_t out[4]) {
-    out[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.f));
-    out[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.f));
-    out[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.f));
-    out[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.f));
-}
-
 GLint GlWrap(TextureWrap w) {
     switch (w) {
     case TextureWrap::Repeat: return GL_REPEAT;
@@ -29,8 +22,6 @@ GLint GlWrap(TextureWrap w) {
     }
     return GL_CLAMP_TO_EDGE;
 }
-
-void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 }  // namespace
 
@@ -201,7 +192,7 @@ void Renderer::Impl::Shutdown() {
     if (!gpu::CurrentGeneration()) return;
     GLuint vaos[4] = {emptyVao, lineVao, particleVao, uiVao};
     glDeleteVertexArrays(4, vaos);
-    GLuint buffers[8] = {instanceVbo, shadowInstanceVbo, lineVbo, quadVbo, particleInstanceVbo, uiVbo, uiIbo, 0};
+    GLuint buffers[7] = {instanceVbo, shadowInstanceVbo, lineVbo, quadVbo, particleInstanceVbo, uiVbo, uiIbo};
     glDeleteBuffers(7, buffers);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);

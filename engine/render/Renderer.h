@@ -128,12 +128,15 @@ float CanvasScale(IntSize screen, Vector2 designSize = {1080.f, 1920.f}, float m
 class Renderer {
 public:
     // Needs a current GL ES 3 context (Platform::EnsureGraphics). Null with `error` on failure.
+    // Destroy it before the platform that owns the context. Meshes, textures and fonts may
+    // outlive it: their GPU copies are then simply forgotten (and remade by a new renderer).
     static std::unique_ptr<Renderer> Create(std::string* error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // `target` null draws into the window's framebuffer of `windowSize` drawable pixels.
+    // `target` null draws into the window's framebuffer of `windowSize` drawable pixels
+    // (headless there is no window worth drawing to: always pass a target).
     void BeginFrame(RenderTarget* target, IntSize windowSize = {}, Color clear = Color::Black());
     IntSize FrameSize() const;
     // Resolves an off-screen target's multisampling; the caller presents the window.

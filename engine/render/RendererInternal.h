@@ -3,6 +3,7 @@
 // RenderScene.cpp (meshes, shadows, sky, lines, particles) and RenderUi.cpp (canvases).
 // Every vector here is cleared, not freed, between frames: after the first frames the
 // renderer allocates nothing.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,16 @@
 #include "engine/render/Shader.h"
 
 namespace engine {
+
+inline void PackColor(const Color& c, uint8_t out[4]) {
+    out[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255.f));
+    out[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255.f));
+    out[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255.f));
+    out[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255.f));
+}
+
+// A byte offset into the bound buffer, as GL's pointer-typed parameters want it.
+inline void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 struct MeshVertex {
     float position[3];
