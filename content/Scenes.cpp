@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/SoundContent.h"
 #include "game/services/PushNotifications.h"
 #include "game/services/VantrelIntegration.h"
 
@@ -23,11 +24,13 @@ void EnsureServices(Scene& scene) {
 void BuildBootScene(Scene& scene) {
     EnsureServices(scene);
     // Scene content of later subsystems is added below.
+    BuildSoundContent(scene);
 }
 
 void BuildGameScene(Scene& scene) {
     (void)scene;
     // Scene content of later subsystems is added below.
+    BuildSoundContent(scene);
 }
 
 void RegisterScenes(Engine& engine) {

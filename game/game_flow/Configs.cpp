@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetTypes.h"
 #include "game/game_flow/ScriptableEvents.h"
+#include "game/sound/SoundConfig.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void RegisterGameAssetTypes() {
     AssetTypes::Register<SkinData>("SkinData");
     AssetTypes::Register<VoidEvent>("VoidEvent");
     // Each subsystem adds its own asset types below.
+    RegisterSoundAssetTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,56 @@
+#include "content/SoundContent.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "game/sound/BackgroundMusic.h"
+#include "game/sound/BackgroundSound.h"
+#include "game/sound/SoundFx.h"
+#include "game/sound/SoundSystem.h"
+
+namespace content {
+
+using namespace engine;
+
+void RegisterSoundTemplates(Engine& engine) {
+    if (engine.HasTemplate(kSoundFxTemplate)) return;
+    engine.RegisterTemplate(kSoundFxTemplate, [](GameObject& root) {
+        auto& source = root.Add<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetGroup(AudioGroup::Effects);
+        root.Add<game::SoundFx>().audioSource = &source;
+    });
+}
+
+void BuildSoundContent(Scene& scene) {
+    Engine& engine = Engine::Current();
+    // The program normally adds the audio module itself; a run that did not still gets its
+    // sound (a silent device when headless) rather than a game that never makes a noise.
+    if (!engine.GetModule<AudioModule>()) engine.AddModule<AudioModule>();
+    RegisterSoundTemplates(engine);
+    if (engine.PersistentScene().FindObjectOfType<game::SoundSystem>()) return;
+
+    // The music object comes first: the sound system starts the music as soon as its index is
+    // built, which is when it wakes.
+    GameObject& music = scene.Create("BackgroundMusic");
+    music.Add<game::BackgroundMusic>();  // first on the object, see BackgroundMusic
+    auto& source = music.Add<AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetLoop(true);
+    source.SetGroup(AudioGroup::Music);
+    music.Add<game::BackgroundSound>().src = &source;
+
+    GameObject& sound = scene.Create("SoundSystem");
+    auto& system = sound.Add<game::SoundSystem>();
+    system._soundFxTemplate = kSoundFxTemplate;
+    for (const char* path : kSoundCatalogue) {
+        if (auto* config = Resources::Load<game::SoundConfig>(path))
+            system._collections.push_back(config);
+        else
+            Log::Error(std::string("sound catalogue '") + path + "' is missing or not a SoundConfig; its sounds stay silent");
+    }
+    engine.DontDestroyOnLoad(sound);
+}
+
+}  // namespace content
