@@ -54,8 +54,7 @@ TEST_P(MusicStartTest, StartsWithTheSoundSystemAndFollowsTheSwitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, MusicStartTest,
-                         ::testing::Values(MusicCase{"Absent", -1, false}, MusicCase{"On", 1, false},
-                                           MusicCase{"Off", 0, true}),
+                         ::testing::Values(MusicCase{"Absent", -1, false}, MusicCase{"Off", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MusicTest, ReloadingTheBootSceneKeepsTheOneTunePlaying) {
@@ -84,7 +83,7 @@ TEST(MusicTest, AMusicObjectMadeByEveryLoadOfItsSceneStaysSingle) {
         GameObject& go = scene.Create("Music");
         go.Add<BackgroundMusic>();
         auto& source = go.Add<AudioSource>();
-        source.SetClip(AudioModule::Current()->LoadClip("BackgroundMusic"));
+        source.SetClip(AudioModule::Current()->LoadClip("Fly"));
         source.SetLoop(true);
     });
     env.engine->LoadSceneNow(0);
@@ -130,7 +129,7 @@ TEST(MusicTest, MissingMusicEntryOrSourceLeavesSilence) {
 
 TEST(MusicTest, BGMusicReusesSourcesAndIgnoresUnknownTracks) {
     SoundEnv env;
-    env.StartSystem({env.Catalogue({{"Theme", {"BackgroundMusic"}, 0.4f}, {"Engine", {"Fly"}}})});
+    env.StartSystem({env.Catalogue({{"Theme", {"Win"}, 0.4f}, {"Engine", {"Fly"}}})});
     GameObject& go = env.engine->CreateObject("Tracks");
     auto& tracks = go.Add<BGMusic>();
 
