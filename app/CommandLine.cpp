@@ -25,10 +25,14 @@ std::string HelpText() {
     return "usage: liftload [options]\n"
            "  --data-dir DIR     saved progress, analytics and notifications (default: the per-user data path)\n"
            "  --assets DIR       assets root (default: next to the program, then the source tree)\n"
-           "  --headless         no window and no audio device; a virtual clock\n"
+           "  --headless         no window and no audio device; a virtual clock; draws only for --capture\n"
            "  --frames N         quit after N frames\n"
            "  --seconds S        quit after S seconds of game time\n"
            "  --seed N           seed of the shared random generator (default 0)\n"
+           "  --input FILE       scripted input: one event a line, `time down|move|up x y` or `time key NAME`\n"
+           "                     (game seconds; design pixels 1080 x 1920, origin bottom left; # comments)\n"
+           "  --capture T:PATH   write a PNG of the frame at game time T (seconds) at 1080 x 1920, also\n"
+           "                     headless; may be given more than once\n"
            "  --state-hash       at exit print `state <16 hex digits>`, a hash of the scene and the saved data\n"
            "  --version          print the version and exit\n"
            "  --help             print this help and exit\n";
@@ -85,6 +89,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--seed: expected a whole number from 0 to 18446744073709551615, got '" + *v + "'";
                 return r;
             }
+        } else if (a == "--input") {
+            auto* v = value("a file of scripted input");
+            if (!v) return r;
+            if (v->empty()) {
+                r.error = "--input: expected a file of scripted input, got an empty path";
+                return r;
+            }
+            o.inputFile = *v;
+        } else if (a == "--capture") {
+            auto* v = value("TIME:PATH (game seconds, then the PNG file)");
+            if (!v) return r;
+            // The time ends at the first colon; the path may hold more of them.
+            const size_t colon = v->find(':');
+            CaptureOption c;
+            if (colon == std::string::npos || !ParseDouble(v->substr(0, colon), c.time) || c.time < 0 ||
+                colon + 1 >= v->size()) {
+                r.error = "--capture: expected TIME:PATH (game seconds, 0 or more, a colon, then the PNG file), got '" +
+                          *v + "'";
+                return r;
+            }
+            c.path = v->substr(colon + 1);
+            o.captures.push_back(std::move(c));
         } else if (a == "--state-hash") {
             o.stateHash = true;
         } else if (a == "--version") {

@@ -8,6 +8,11 @@
 
 namespace app {
 
+struct CaptureOption {
+    double time = 0.0;  // game seconds
+    std::string path;   // PNG file
+};
+
 struct Options {
     std::string dataDir;  // empty: the per-user data path
     std::string assetsDir;  // empty: next to the executable, then the source tree
@@ -15,6 +20,8 @@ struct Options {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     uint64_t seed = 0;
+    std::vector<CaptureOption> captures;  // --capture T:PATH, in the order given
+    std::string inputFile;                // --input FILE: scripted input
     bool stateHash = false;
     bool version = false;
     bool help = false;

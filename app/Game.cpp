@@ -9,7 +9,9 @@
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/render/RenderModule.h"
 #include "engine/store/Prefs.h"
 
 namespace app {
@@ -51,6 +53,28 @@ int RunGame(const Options& o, const std::string& programPath) {
         return 0;
     }
 
+    // Bad input files and capture paths stop the run before anything starts, like bad options.
+    std::vector<ScriptedEvent> script;
+    if (!o.inputFile.empty()) {
+        InputScript parsed = LoadInputScript(o.inputFile);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+            return 2;
+        }
+        script = std::move(parsed.events);
+    }
+    RenderModuleDef renderDef;
+    for (const CaptureOption& c : o.captures) {
+        std::error_code ec;
+        fs::path folder = fs::path(c.path).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            std::fprintf(stderr, "liftload: --capture: there is no folder '%s' to write '%s' into\n", folder.string().c_str(),
+                         c.path.c_str());
+            return 2;
+        }
+        renderDef.captures.push_back({c.time, c.path, nullptr});
+    }
+
     PlatformConfig config;
     std::unique_ptr<Platform> platform;
     if (o.headless) {
@@ -90,6 +114,8 @@ int RunGame(const Options& o, const std::string& programPath) {
         eo.dataDir = dataDir;
         Engine engine(eo);
         engine.AddModule<PlatformModule>(*platform);
+        ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
+        RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         try {
             content::Install(engine, assets);
             engine.LoadSceneNow(0);
@@ -99,16 +125,27 @@ int RunGame(const Options& o, const std::string& programPath) {
                 if (o.frames && engine.clock().frameCount >= *o.frames) break;
                 if (o.seconds && engine.clock().time + 1e-9 >= *o.seconds) break;
                 if (!o.headless) {
-                    pacer.SetTargetFrameRate(Application::targetFrameRate());
+                    // Only on a change: setting the rate restarts the pacer's deadlines, which
+                    // done every frame would let frames run unpaced.
+                    if (pacer.TargetFrameRate() != Application::targetFrameRate())
+                        pacer.SetTargetFrameRate(Application::targetFrameRate());
                     pacer.WaitForNextFrame();
                     double now = platform->RealSeconds();
                     engine.SetMeasuredDelta(now - last);
+                    if (scripted) scripted->SetMeasuredDelta(now - last);
                     last = now;
                 }
                 engine.Frame();
             }
         } catch (const std::exception& e) {
             Log::Error(std::string("the game stopped: ") + e.what());
+            exitCode = 1;
+        }
+        for (const CaptureResult& c : render.CaptureResults())
+            if (!c.ok) exitCode = 1;  // already said why
+        for (const CaptureRequest& c : render.PendingCaptures()) {
+            std::fprintf(stderr, "liftload: the run ended at %.3f s, before the capture at %g s (%s) was due\n",
+                         engine.clock().time, c.time, c.path.c_str());
             exitCode = 1;
         }
         if (o.stateHash) std::printf("state %016" PRIx64 "\n", engine.StateHash(PrefsDigest()));

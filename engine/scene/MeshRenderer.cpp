@@ -1,0 +1,54 @@
+#include "engine/scene/MeshRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+MeshFilter::MeshFilter(const MeshFilter& o)
+    : Component(o), _mesh(o._owned && o._mesh ? std::make_shared<Mesh>(*o._mesh) : o._mesh), _owned(o._owned) {}
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    _mesh = std::move(mesh);
+    _owned = false;
+}
+
+Mesh& MeshFilter::mesh() {
+    if (!_owned) {
+        _mesh = _mesh ? std::make_shared<Mesh>(*_mesh) : std::make_shared<Mesh>();
+        _owned = true;
+    }
+    return *_mesh;
+}
+
+void MeshFilter::SetMesh(Mesh mesh) {
+    _mesh = std::make_shared<Mesh>(std::move(mesh));
+    _owned = true;
+}
+
+MeshFilter* MeshRenderer::filter() const {
+    if (MeshFilter* f = _filter.Get()) return f;
+    _filter = gameObject().Get<MeshFilter>();
+    return _filter.Get();
+}
+
+bool MeshRenderer::WorldBounds(Bounds& out) const {
+    const MeshFilter* f = filter();
+    const Mesh* mesh = f ? f->activeMesh() : nullptr;
+    if (!mesh || mesh->Triangles().empty()) return false;
+    out = mesh->GetBounds().Transformed(transform().localToWorldMatrix());
+    return true;
+}
+
+void MeshRenderer::Draw(Renderer& renderer) {
+    const MeshFilter* f = filter();
+    const Mesh* mesh = f ? f->activeMesh() : nullptr;
+    if (!mesh) return;
+    static const Material fallback;  // plain white, lit
+    const Material* m = activeMaterial();
+    renderer.DrawMesh(*mesh, m ? *m : fallback, transform().localToWorldMatrix(), castShadows, receiveShadows);
+}
+
+Material MeshRenderer::DefaultMaterial() const { return Material(ShaderKind::Lit); }
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// Captures through the program: a PNG of the frame at the asked game time, at 1080 x 1920,
+// headless; the run with captures is the same run as without (equal state hashes); bad
+// capture options stop the program with one line and exit code 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/render/ImageIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string out, err;
+};
+
+fs::path TempPath(const std::string& stem) {
+    static std::mt19937_64 rng(std::random_device{}());
+    return fs::temp_directory_path() / ("liftload-capture-" + stem + "-" + std::to_string(rng()));
+}
+
+RunResult Exec(const std::string& args) {
+    fs::path errFile = TempPath("err");
+    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + errFile.string();
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(errFile);
+    return r;
+}
+
+TEST(CaptureTest, ACaptureWritesAFullSizePngAndLeavesTheRunAsItWas) {
+    fs::path dir = TempPath("out");
+    fs::create_directories(dir);
+    const std::string run = "--headless --frames 90 --seed 3 --state-hash --data-dir ";
+    RunResult plain = Exec(run + (dir / "a").string());
+    RunResult captured = Exec(run + (dir / "b").string() + " --capture 0.5:" + (dir / "half.png").string() +
+                              " --capture 1:" + (dir / "one.png").string());
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    ASSERT_EQ(captured.code, 0) << captured.err;
+    EXPECT_EQ(plain.out, captured.out);  // `state <hash>`: the same run
+    for (const char* name : {"half.png", "one.png"}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        std::string error;
+        ASSERT_TRUE(engine::ReadPng((dir / name).string(), w, h, pixels, &error)) << name << ": " << error;
+        EXPECT_EQ(w, 1080);
+        EXPECT_EQ(h, 1920);
+        EXPECT_EQ(pixels[3], 255);  // opaque
+    }
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTest, ACaptureTheRunNeverReachesIsAnError) {
+    fs::path dir = TempPath("out");
+    fs::create_directories(dir);
+    RunResult r = Exec("--headless --frames 10 --data-dir " + (dir / "d").string() + " --capture 5:" +
+                       (dir / "late.png").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("late.png"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "late.png"));
+    fs::remove_all(dir);
+}
+
+TEST(CaptureTest, BadCaptureOptionsAreOneClearLineAndExitTwo) {
+    RunResult help = Exec("--help");
+    EXPECT_NE(help.out.find("--capture T:PATH"), std::string::npos);
+    EXPECT_NE(help.out.find("--input FILE"), std::string::npos);
+    for (const char* value : {"1", "x:a.png", "-1:a.png", "1:", ":a.png", "inf:a.png", "1:/no/such/folder/a.png"}) {
+        RunResult r = Exec(std::string("--headless --frames 1 --capture ") + value);
+        EXPECT_EQ(r.code, 2) << value;
+        EXPECT_NE(r.err.find("--capture"), std::string::npos) << value << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << value << ": " << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Scripted input: what a script line may say (a table of good and bad lines), and when its
+// events reach the pointer state; a bad script stops the program before it starts.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/core/Core.h"
+#include "engine/input/ScriptedInput.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+struct GoodLine {
+    const char* text;
+    double time;
+    InputEvent::Kind kind;
+    Vector2 position;
+    const char* key;
+};
+
+TEST(ScriptedInputParse, GoodLines) {
+    for (const GoodLine& c : {
+             GoodLine{"0 down 0 0", 0, InputEvent::Kind::PointerDown, {0, 0}, ""},
+             GoodLine{"1.25 move 1080 1920", 1.25, InputEvent::Kind::PointerMove, {1080, 1920}, ""},
+             GoodLine{"  2\tup  540.5   12  ", 2, InputEvent::Kind::PointerUp, {540.5f, 12}, ""},
+             GoodLine{"3 key Escape", 3, InputEvent::Kind::Key, {0, 0}, "Escape"},
+             GoodLine{"3 key Left Shift\r", 3, InputEvent::Kind::Key, {0, 0}, "Left Shift"},
+             GoodLine{"1e-1 down 10 10", 0.1, InputEvent::Kind::PointerDown, {10, 10}, ""},
+         }) {
+        InputScript s = ParseInputScript(c.text, "taps.txt");
+        ASSERT_TRUE(s.ok()) << c.text << ": " << s.error;
+        ASSERT_EQ(s.events.size(), 1u) << c.text;
+        const ScriptedEvent& e = s.events[0];
+        EXPECT_DOUBLE_EQ(e.time, c.time) << c.text;
+        EXPECT_EQ(e.kind, c.kind) << c.text;
+        EXPECT_EQ(e.position, c.position) << c.text;
+        EXPECT_EQ(e.key, c.key) << c.text;
+    }
+    // Comments and blank lines are skipped; line numbers still count them.
+    InputScript s = ParseInputScript("# a tap\n\n   # indented comment\n0.5 down 1 2\n\n0.6 up 1 2\n", "taps.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].line, 4);
+    EXPECT_EQ(s.events[1].line, 6);
+    EXPECT_TRUE(ParseInputScript("", "empty.txt").ok());
+}
+
+struct BadLine {
+    const char* text;
+    const char* error;  // the whole message
+};
+
+TEST(ScriptedInputParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
+    for (const BadLine& c : {
+             BadLine{"tap 1 2", "taps.txt:2: expected a time in game seconds (a number, 0 or more) at the start of the line, got 'tap'"},
+             BadLine{"-1 down 1 2", "taps.txt:2: expected a time in game seconds (a number, 0 or more) at the start of the line, got '-1'"},
+             BadLine{"nan down 1 2", "taps.txt:2: expected a time in game seconds (a number, 0 or more) at the start of the line, got 'nan'"},
+             BadLine{"1", "taps.txt:2: expected down, move, up or key after the time"},
+             BadLine{"1 tap 1 2", "taps.txt:2: expected down, move, up or key after the time, got 'tap'"},
+             BadLine{"1 Down 1 2", "taps.txt:2: expected down, move, up or key after the time, got 'Down'"},
+             BadLine{"1 down 5", "taps.txt:2: expected x and y in design pixels after 'down'"},
+             BadLine{"1 move x 5", "taps.txt:2: expected x from 0 to 1080 (design pixels), got 'x'"},
+             BadLine{"1 move 1081 5", "taps.txt:2: expected x from 0 to 1080 (design pixels), got '1081'"},
+             BadLine{"1 up 5 -3", "taps.txt:2: expected y from 0 to 1920 (design pixels, 0 at the bottom), got '-3'"},
+             BadLine{"1 up 5 6 7", "taps.txt:2: expected the line to end after 'up x y', got '7'"},
+             BadLine{"1 key", "taps.txt:2: expected a key name after 'key' (for example Escape)"},
+         }) {
+        InputScript s = ParseInputScript(std::string("0 down 1 1\n") + c.text + "\n3 up 1 1\n", "taps.txt");
+        EXPECT_EQ(s.error, c.error) << c.text;
+        EXPECT_TRUE(s.events.empty()) << c.text;
+    }
+}
+
+// Records the pointer as behaviours see it, frame by frame.
+struct PointerLog : Behaviour {
+    struct Row {
+        int64_t frame;
+        bool down, held, up;
+        Vector2 position;
+        bool escape;
+    };
+    std::vector<Row> rows;
+    void OnFrame() override {
+        rows.push_back({Time::frameCount(), Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
+                        Input::GetMouseButtonUp(0), Input::mousePosition(), Input::GetKeyDown("Escape")});
+    }
+    const Row& At(int64_t frame) const { return rows.at(static_cast<size_t>(frame - 1)); }
+};
+
+TEST(ScriptedInputDelivery, EventsReachThePointerOnTheFirstFrameAtOrPastTheirTimeScaledToTheScreen) {
+    InputScript s = ParseInputScript(
+        "0.05 down 540 960\n"    // frame 3 (3/60 s)
+        "0.06 move 1080 1920\n"  // frame 4 (0.0667 s)
+        "0.2 up 100 200\n"       // due with the next line in frame 12, and before it, as written
+        "0.19 down 300 400\n"
+        "0.5 key Escape\n",      // frame 30
+        "taps.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    Engine engine;  // headless: 60 frames a second of game time
+    engine.input().SetScreenSize(540, 960);  // a half-size screen: positions scale by 0.5
+    auto& module = engine.AddModule<ScriptedInputModule>(s.events);
+    PointerLog& log = engine.CreateObject("Log").Add<PointerLog>();
+    engine.RunFrames(31);
+
+    EXPECT_FALSE(log.At(2).down);
+    EXPECT_TRUE(log.At(3).down);
+    EXPECT_EQ(log.At(3).position, Vector2(270, 480));
+    EXPECT_TRUE(log.At(4).held);
+    EXPECT_FALSE(log.At(4).down);  // went down on frame 3 only
+    EXPECT_EQ(log.At(4).position, Vector2(540, 960));
+    EXPECT_EQ(log.At(11).position, Vector2(540, 960));
+    // Frame 12: up, then down again, in file order: it ends the frame held, at the second place.
+    EXPECT_TRUE(log.At(12).up);
+    EXPECT_TRUE(log.At(12).down);
+    EXPECT_TRUE(log.At(12).held);
+    EXPECT_EQ(log.At(12).position, Vector2(150, 200));
+    EXPECT_FALSE(log.At(29).escape);
+    EXPECT_TRUE(log.At(30).escape);
+    EXPECT_FALSE(log.At(31).escape);
+    EXPECT_EQ(module.Remaining(), 0u);
+}
+
+// ---- through the program ----
+
+struct RunResult {
+    int code = -1;
+    std::string out, err;
+};
+
+fs::path TempPath(const std::string& stem) {
+    static std::mt19937_64 rng(std::random_device{}());
+    return fs::temp_directory_path() / ("liftload-input-" + stem + "-" + std::to_string(rng()));
+}
+
+RunResult Exec(const std::string& args) {
+    fs::path errFile = TempPath("err");
+    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + errFile.string();
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(errFile);
+    return r;
+}
+
+TEST(ScriptedInputProgram, AMalformedLineStopsTheRunBeforeItStartsWithExitTwo) {
+    fs::path script = TempPath("script"), data = TempPath("data");
+    std::ofstream(script) << "# taps\n0.5 down 100 100\n0.6 swipe 100 200\n";
+    RunResult r = Exec("--headless --frames 5 --input " + script.string() + " --data-dir " + data.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, script.string() + ":3: expected down, move, up or key after the time, got 'swipe'\n");
+    EXPECT_FALSE(fs::exists(data));  // nothing ran: not even the data folder was made
+    fs::remove(script);
+
+    RunResult missing = Exec("--headless --frames 5 --input " + script.string() + " --data-dir " + data.string());
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err.rfind(script.string() + ": cannot be read", 0), 0u) << missing.err;
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+}
+
+TEST(ScriptedInputProgram, AGoodScriptRunsAndRepeatsItsHash) {
+    fs::path script = TempPath("script"), a = TempPath("data"), b = TempPath("data");
+    std::ofstream(script) << "0.1 down 540 960\n0.2 move 600 1000\n0.3 up 600 1000\n0.4 key Escape\n";
+    const std::string args = "--headless --frames 40 --state-hash --input " + script.string();
+    RunResult ra = Exec(args + " --data-dir " + a.string());
+    RunResult rb = Exec(args + " --data-dir " + b.string());
+    EXPECT_EQ(ra.code, 0) << ra.err;
+    EXPECT_EQ(ra.out, rb.out);
+    fs::remove(script);
+    fs::remove_all(a);
+    fs::remove_all(b);
+}
+
+}  // namespace
