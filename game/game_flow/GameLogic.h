@@ -1,0 +1,42 @@
+#pragma once
+// The game controller: runs the level loop of the game scene.
+#include <vector>
+
+#include "game/game_flow/ExtendedMono.h"
+#include "game/game_flow/GameEventsHolder.h"
+#include "game/game_flow/GameState.h"
+
+namespace game {
+
+class IGenerator {
+public:
+    virtual ~IGenerator() = default;
+    virtual void Clear() = 0;
+};
+
+class GameLogic : public ExtendedMono {
+public:
+    static GameLogic* Instance;
+    // Generators that clear themselves at every restart; they add themselves when created and
+    // remove themselves when destroyed, so a reload of the scene leaves no stale entries.
+    static std::vector<IGenerator*>& Generators();
+
+    Ref<GameStateHandler> _states;  // set in the editor
+    Ref<GameEventsHolder> _events;  // set in the editor
+
+    GameStateHandler& States() const { return *_states; }
+    GameEventsHolder& Events() const { return *_events; }
+    DateTime StartTime() const { return _startTime; }
+    const RewardInGame& Reward() const { return _reward; }
+
+    static bool IsTutorialCompleted();
+    static void SetIsTutorialCompleted(bool);
+
+    void OnCreate() override;
+
+private:
+    DateTime _startTime;
+    RewardInGame _reward;
+};
+
+}  // namespace game
