@@ -1,0 +1,145 @@
+#pragma once
+// A fresh engine with the interface module and a pointer fed by the test, plus one headless
+// GL ES renderer for the whole program to draw the interface into small off-screen captures
+// through the real draw passes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderPasses.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiModule.h"
+
+namespace uitest {
+
+using namespace engine;
+
+// The test's finger: events queued here reach Input at the start of the next frame.
+class PointerFeed : public EngineModule {
+public:
+    std::vector<InputEvent> next;
+    void PollInput(Input& in) override {
+        for (auto& e : next) in.Feed(e);
+        next.clear();
+    }
+    void Add(InputEvent::Kind kind, Vector2 p) {
+        InputEvent e;
+        e.kind = kind;
+        e.position = p;
+        next.push_back(e);
+    }
+};
+
+struct Rgba {
+    int r, g, b, a;
+    int Brightness() const { return r + g + b; }
+};
+
+class Pixels {
+public:
+    Pixels(int w, int h, std::vector<uint8_t> topFirst) : _w(w), _h(h), _p(std::move(topFirst)) {}
+    int Width() const { return _w; }
+    int Height() const { return _h; }
+    // Addressed as screen points are: origin at the bottom left.
+    Rgba At(int x, int y) const {
+        const uint8_t* p = &_p[(static_cast<size_t>(_h - 1 - y) * _w + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    int _w, _h;
+    std::vector<uint8_t> _p;
+};
+
+struct SharedGl {
+    bool tried = false;
+    std::string why;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Renderer> renderer;
+    ~SharedGl() {
+        renderer.reset();  // its GL objects go before the context
+        platform.reset();
+    }
+};
+
+inline SharedGl& Gl() {
+    static SharedGl gl;
+    if (!gl.tried) {
+        gl.tried = true;
+        gl.platform = CreateHeadlessPlatform({});
+        LogCapture quiet;
+        if (!gl.platform->EnsureGraphics()) {
+            gl.why = "no GL ES 3 context could be made (needs EGL with Mesa)";
+            return gl;
+        }
+        std::string error;
+        gl.renderer = Renderer::Create(&error);
+        if (!gl.renderer) gl.why = "the renderer did not start: " + error;
+    }
+    return gl;
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    PointerFeed& feed = engine->AddModule<PointerFeed>();
+    UiModule& ui = engine->AddModule<UiModule>();
+
+    void SetScreen(int w, int h) { engine->input().SetScreenSize(w, h); }
+
+    // One frame with these pointer events.
+    void Frame() { engine->Frame(); }
+    void Down(Vector2 p) {
+        feed.Add(InputEvent::Kind::PointerDown, p);
+        Frame();
+    }
+    void Move(Vector2 p) {
+        feed.Add(InputEvent::Kind::PointerMove, p);
+        Frame();
+    }
+    void Up(Vector2 p) {
+        feed.Add(InputEvent::Kind::PointerUp, p);
+        Frame();
+    }
+    void Tap(Vector2 p) {
+        Down(p);
+        Up(p);
+    }
+
+    // Draws the frame's passes (as the render module does) into a w x h capture of the screen.
+    static bool HaveGl() { return Gl().renderer != nullptr; }
+    static std::string NoGlReason() { return Gl().why; }
+    Pixels Capture(int w, int h, Color clear = Color::Black(), const char* savePath = nullptr) {
+        Renderer& r = *Gl().renderer;
+        RenderTarget target(w, h, 4);
+        EXPECT_TRUE(target.Valid()) << target.Error();
+        r.BeginFrame(&target, {}, clear);
+        FrameContext ctx{r, {w, h}, true};
+        RenderPasses::RunAll(ctx);
+        r.EndFrame();
+        std::vector<uint8_t> pixels;
+        target.ReadPixels(pixels);
+        if (savePath) target.SavePng(savePath);
+        return Pixels(w, h, std::move(pixels));
+    }
+};
+
+// Skips a pixel test where no GL context can be made at all (anything else is a failure).
+#define REQUIRE_GL()                                        \
+    do {                                                    \
+        if (!HaveGl()) {                                    \
+            if (!Gl().platform || !Gl().platform->HasGraphics()) GTEST_SKIP() << NoGlReason(); \
+            FAIL() << NoGlReason();                         \
+        }                                                   \
+    } while (0)
+
+}  // namespace uitest
