@@ -1,0 +1,51 @@
+#pragma once
+// The character joint's constraint: Bullet's 6-DoF constraint with its linear axes locked (a ball
+// and socket) and its own angular limit rows.
+//
+// Bullet's 6-DoF limit rows let the body close only a fraction (the stop ERP) of the gap to a
+// limit each step, at any distance from it: a limb swinging freely is braked long before it
+// arrives and never bounces. Ours are speculative: each allows exactly the motion that ends at
+// the limit, so inside the range the joint exerts nothing and arrivals are sharp; an arrival
+// faster than kBounceSpeed bounces with the limit's bounciness, and a violated limit (after a
+// hard landing the solver cannot fully resolve) is pushed back at kViolationErp of the error per
+// step. Because every limit is watched every step, no contact distance is needed.
+//
+// Angles are the constraint's XYZ Euler angles of body A relative to body B, in radians, as
+// Bullet measures them. Engine-internal: game code uses CharacterJointDef through PhysicsWorld.
+#include <btBulletDynamicsCommon.h>
+
+namespace engine {
+
+ATTRIBUTE_ALIGNED16(class) CharacterConstraint : public btGeneric6DofSpring2Constraint {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    static constexpr btScalar kViolationErp = 0.8f;
+    static constexpr btScalar kBounceSpeed = 0.2f;  // radians per second
+
+    CharacterConstraint(btRigidBody& bodyA, btRigidBody& bodyB, const btTransform& frameInA, const btTransform& frameInB);
+
+    // Per angular axis (x, y, z), for the lower and the upper limit: the limit (radians) and its
+    // bounciness. A lower limit above the upper leaves the axis free.
+    void SetLimits(const btVector3& lower, const btVector3& upper, const btVector3& lowerBounce,
+                   const btVector3& upperBounce);
+
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+
+private:
+    struct LimitRow {
+        int axis;
+        bool upper;  // true: keeps the angle below the upper limit
+    };
+
+    void PlanRows();
+
+    btVector3 m_lower{0, 0, 0}, m_upper{0, 0, 0};
+    btVector3 m_lowerBounce{0, 0, 0}, m_upperBounce{0, 0, 0};
+    LimitRow m_rows[6];
+    int m_rowCount = 0;
+    btScalar m_stepTime = btScalar(1) / 50;  // for the bounce test: does the body arrive this step
+};
+
+}  // namespace engine

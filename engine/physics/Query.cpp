@@ -1,0 +1,204 @@
+// Queries: ray casts (nearest and all hits) and overlap tests, filtered by layer and trigger-ness
+// per shape, children of compounds included.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+namespace {
+
+bool ObjectPasses(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!(uint32_t(proxy->m_collisionFilterGroup) & filter.layerMask)) return false;
+    return filter.includeTriggers || object->hasContactResponse();
+}
+
+bool ShapePasses(const ShapeRecord& s, const QueryFilter& filter) {
+    if (!s.used || !s.enabled) return false;
+    if (!(filter.layerMask & (1u << s.layer))) return false;
+    return filter.includeTriggers || !s.trigger;
+}
+
+class RayCollector : public btCollisionWorld::RayResultCallback {
+public:
+    RayCollector(const PhysicsWorldImpl& w, const QueryFilter& filter, const btVector3& from, const btVector3& to,
+                 std::vector<RayHit>* all)
+        : m_w(w), m_filter(filter), m_from(from), m_to(to), m_length(float((to - from).length())), m_all(all) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectPasses(proxy, m_filter); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const uint32_t slot = m_w.ShapeOfObject(r.m_collisionObject, child);
+        if (slot == kNoSlot || !ShapePasses(m_w.shapes[slot], m_filter)) return m_closestHitFraction;
+        if (!m_all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+
+        btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (normal.length2() > 0) normal.normalize();
+        const ShapeRecord& s = m_w.shapes[slot];
+        RayHit hit;
+        hit.shape = m_w.ShapeHandle(slot);
+        hit.body = m_w.BodyHandle(s.body);
+        hit.shapeUserId = s.userId;
+        hit.bodyUserId = s.body == kNoSlot ? 0 : m_w.bodies[s.body].userId;
+        hit.point = ToGlm(m_from.lerp(m_to, r.m_hitFraction));
+        hit.normal = ToGlm(normal);
+        hit.distance = float(r.m_hitFraction) * m_length;
+        m_collisionObject = r.m_collisionObject;
+        if (m_all) {
+            m_all->push_back(hit);
+            return m_closestHitFraction;  // keep looking along the whole ray
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_best = hit;
+        m_found = true;
+        return r.m_hitFraction;
+    }
+
+    bool Found() const { return m_found; }
+    const RayHit& Best() const { return m_best; }
+
+private:
+    const PhysicsWorldImpl& m_w;
+    QueryFilter m_filter;
+    btVector3 m_from, m_to;
+    float m_length;
+    std::vector<RayHit>* m_all;
+    RayHit m_best;
+    bool m_found = false;
+};
+
+// Clips the ray to the world's bounds, so an unbounded ray keeps full precision in Bullet's
+// fraction along it. False when the ray cannot meet anything.
+bool PrepareRay(const PhysicsWorldImpl& w, const Vector3& origin, const Vector3& direction, float maxDistance,
+                btVector3& from, btVector3& to, const char* operation) {
+    if (!Vec::IsFinite(origin) || !Vec::IsFinite(direction) || std::isnan(maxDistance)) {
+        Log::Error(std::string("Physics: ") + operation + " was given a ray that is not finite");
+        return false;
+    }
+    const float len = glm::length(direction);
+    if (len < 1e-12f || maxDistance <= 0.f) return false;
+    const btVector3 dir = ToBt(direction / len);
+    from = ToBt(origin);
+
+    btVector3 lo, hi;
+    w.broadphase->getBroadphaseAabb(lo, hi);
+    lo -= btVector3(1, 1, 1);
+    hi += btVector3(1, 1, 1);
+    float tEnter = 0.f, tExit = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(dir[i]) < 1e-12f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - from[i]) / dir[i], t1 = (hi[i] - from[i]) / dir[i];
+        if (t0 > t1) std::swap(t0, t1);
+        tEnter = std::max(tEnter, t0);
+        tExit = std::min(tExit, t1);
+    }
+    if (tEnter > tExit) return false;
+    to = from + dir * tExit;
+    return true;
+}
+
+class OverlapCollector : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCollector(const PhysicsWorldImpl& w, const QueryFilter& filter, const btCollisionObject* probe,
+                     std::vector<ShapeId>& out)
+        : m_w(w), m_filter(filter), m_probe(probe), m_out(out) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectPasses(proxy, m_filter); }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool otherIs1 = wrap0->getCollisionObject() == m_probe;
+        const btCollisionObjectWrapper* other = otherIs1 ? wrap1 : wrap0;
+        uint32_t slot = kNoSlot;
+        const btCollisionShape* shape = other->getCollisionShape();
+        if (shape->getUserPointer() == &m_w && shape->getUserIndex() >= 0) slot = uint32_t(shape->getUserIndex());
+        else slot = m_w.ShapeOfObject(other->getCollisionObject(), otherIs1 ? index1 : index0);
+        if (slot == kNoSlot || !ShapePasses(m_w.shapes[slot], m_filter)) return 0;
+        const ShapeId id = m_w.ShapeHandle(slot);
+        if (std::find(m_out.begin(), m_out.end(), id) == m_out.end()) m_out.push_back(id);
+        return 0;
+    }
+
+private:
+    const PhysicsWorldImpl& m_w;
+    QueryFilter m_filter;
+    const btCollisionObject* m_probe;
+    std::vector<ShapeId>& m_out;
+};
+
+int Overlap(const PhysicsWorldImpl& w, btCollisionShape& shape, const btTransform& pose, std::vector<ShapeId>& out,
+            const QueryFilter& filter) {
+    out.clear();
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapCollector collector(w, filter, &probe, out);
+    w.world->contactTest(&probe, collector);
+    std::sort(out.begin(), out.end(), [&](ShapeId a, ShapeId b) {
+        const uint64_t ua = w.shapes[a.index - 1].userId, ub = w.shapes[b.index - 1].userId;
+        return ua != ub ? ua < ub : a.index < b.index;
+    });
+    return int(out.size());
+}
+
+}  // namespace
+
+bool PhysicsWorld::RayCast(const Vector3& origin, const Vector3& direction, float maxDistance, RayHit& hit,
+                           const QueryFilter& filter) const {
+    btVector3 from, to;
+    if (!PrepareRay(*_impl, origin, direction, maxDistance, from, to, "RayCast")) return false;
+    RayCollector collector(*_impl, filter, from, to, nullptr);
+    _impl->world->rayTest(from, to, collector);
+    if (!collector.Found()) return false;
+    hit = collector.Best();
+    return true;
+}
+
+int PhysicsWorld::RayCastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                             std::vector<RayHit>& hits, const QueryFilter& filter) const {
+    hits.clear();
+    btVector3 from, to;
+    if (!PrepareRay(*_impl, origin, direction, maxDistance, from, to, "RayCastAll")) return 0;
+    RayCollector collector(*_impl, filter, from, to, &hits);
+    _impl->world->rayTest(from, to, collector);
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.shape.index < b.shape.index;
+    });
+    return int(hits.size());
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<ShapeId>& shapes,
+                                const QueryFilter& filter) const {
+    if (!Vec::IsFinite(center) || !std::isfinite(radius) || radius <= 0.f) {
+        shapes.clear();
+        Log::Error("Physics: OverlapSphere was given a centre or radius that is not valid");
+        return 0;
+    }
+    btSphereShape sphere(radius);
+    return Overlap(*_impl, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), shapes, filter);
+}
+
+int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                             std::vector<ShapeId>& shapes, const QueryFilter& filter) const {
+    if (!Vec::IsFinite(center) || !Vec::IsFinite(halfExtents) || !Vec::IsFinite(rotation) || halfExtents.x <= 0.f ||
+        halfExtents.y <= 0.f || halfExtents.z <= 0.f || glm::dot(rotation, rotation) < 1e-12f) {
+        shapes.clear();
+        Log::Error("Physics: OverlapBox was given a box that is not valid");
+        return 0;
+    }
+    btBoxShape box(ToBt(halfExtents));
+    return Overlap(*_impl, box, ToBt(center, glm::normalize(rotation)), shapes, filter);
+}
+
+}  // namespace engine

@@ -1,0 +1,364 @@
+// Layers and queries: the layer matrix, ray casts with masks and triggers, overlaps, compounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestUtil.h"
+
+namespace engine::testing {
+namespace {
+
+ShapeId StaticBox(PhysicsWorld& w, const Vector3& at, const Vector3& half, int layer, uint64_t user,
+                  bool trigger = false) {
+    ShapeDef def;
+    def.geometry = ShapeGeometry::Box(half);
+    def.center = at;
+    def.layer = layer;
+    def.userId = user;
+    def.isTrigger = trigger;
+    return w.CreateShape({}, def);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layer matrix
+
+struct LayerCase {
+    int bodyLayer;
+    int groundLayer;
+    bool disable;  // switch the pair off in the matrix
+    bool lands;
+};
+
+class LayerMatrix : public ::testing::TestWithParam<LayerCase> {};
+
+TEST_P(LayerMatrix, DecidesWhetherABodyLands) {
+    const LayerCase c = GetParam();
+    PhysicsWorld w;
+    if (c.disable) w.SetLayerCollision(c.bodyLayer, c.groundLayer, false);
+    StaticBox(w, {0, -0.5f, 0}, {5, 0.5f, 5}, c.groundLayer, 1);
+    BodyDef def;
+    def.position = {0, 1, 0};
+    const BodyId body = w.CreateBody(def);
+    ShapeDef shape;
+    shape.geometry = ShapeGeometry::Sphere(0.25f);
+    shape.layer = c.bodyLayer;
+    w.CreateShape(body, shape);
+    StepN(w, 60);
+    if (c.lands) { EXPECT_NEAR(w.GetPosition(body).y, 0.25f, 0.01f); }
+    else { EXPECT_LT(w.GetPosition(body).y, -1.f); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayerMatrix,
+                         ::testing::Values(LayerCase{0, 0, false, true}, LayerCase{3, 7, false, true},
+                                           LayerCase{3, 7, true, false}, LayerCase{7, 3, true, false},
+                                           LayerCase{31, 31, true, false}, LayerCase{31, 0, true, false},
+                                           LayerCase{5, 5, true, false}));
+
+TEST(LayerMatrix, IsSymmetricAndAppliesToBodiesAlreadyTouching) {
+    PhysicsWorld w;
+    w.SetLayerCollision(2, 9, false);
+    EXPECT_FALSE(w.LayersCollide(9, 2));
+    EXPECT_EQ(w.LayerCollisionMask(2), kAllLayers & ~(1u << 9));
+    w.SetLayerCollision(2, 9, true);
+    StaticBox(w, {0, -0.5f, 0}, {5, 0.5f, 5}, 9, 1);
+    BodyDef def;
+    def.position = {0, 0.25f, 0};
+    const BodyId body = w.CreateBody(def);
+    ShapeDef shape;
+    shape.geometry = ShapeGeometry::Sphere(0.25f);
+    shape.layer = 2;
+    w.CreateShape(body, shape);
+    StepN(w, 20);
+    ASSERT_NEAR(w.GetPosition(body).y, 0.25f, 0.01f);
+    w.SetLayerCollision(9, 2, false);  // changed while resting on it
+    StepN(w, 30);
+    EXPECT_LT(w.GetPosition(body).y, 0.f);
+}
+
+TEST(LayerMatrix, LayerOutOfRangeIsRejected) {
+    PhysicsWorld w;
+    LogCapture log;
+    w.SetLayerCollision(-1, 3, false);
+    w.SetLayerCollision(0, 32, false);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_EQ(w.LayerCollisionMask(0), kAllLayers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray casts: three boxes along +z on layers 0, 1, 2, a trigger in front of them all.
+
+class RayScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trigger = StaticBox(w, {0, 0, 1}, {0.5f, 0.5f, 0.1f}, 0, 10, true);
+        near0 = StaticBox(w, {0, 0, 3}, {0.5f, 0.5f, 0.5f}, 0, 20);
+        mid1 = StaticBox(w, {0, 0, 6}, {0.5f, 0.5f, 0.5f}, 1, 30);
+        far2 = StaticBox(w, {0, 0, 9}, {0.5f, 0.5f, 0.5f}, 2, 40);
+    }
+    PhysicsWorld w;
+    ShapeId trigger, near0, mid1, far2;
+};
+
+struct RayCase {
+    uint32_t mask;
+    bool includeTriggers;
+    int expected;  // 0 none, 1 trigger, 2 near0, 3 mid1, 4 far2
+    float distance;
+};
+
+class RayMasks : public RayScene, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RayMasks, FindTheNearestShapeTheFilterAllows) {
+    const RayCase c = GetParam();
+    RayHit hit;
+    const bool found = w.RayCast({0, 0, -1}, {0, 0, 1}, INFINITY, hit, {c.mask, c.includeTriggers});
+    const ShapeId expected[] = {{}, trigger, near0, mid1, far2};
+    ASSERT_EQ(found, c.expected != 0);
+    if (!found) return;
+    EXPECT_EQ(hit.shape, expected[c.expected]);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    EXPECT_NEAR(hit.point.z, -1.f + c.distance, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -1.f, 1e-4f);
+    EXPECT_FALSE(hit.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RayMasks,
+                         ::testing::Values(RayCase{kAllLayers, false, 2, 3.5f}, RayCase{kAllLayers, true, 1, 1.9f},
+                                           RayCase{1u << 1, false, 3, 6.5f}, RayCase{1u << 2, false, 4, 9.5f},
+                                           RayCase{(1u << 1) | (1u << 2), false, 3, 6.5f},
+                                           RayCase{1u << 0, true, 1, 1.9f}, RayCase{1u << 5, true, 0, 0.f},
+                                           RayCase{0u, true, 0, 0.f}));
+
+TEST_F(RayScene, MaxDistanceStopsTheRay) {
+    RayHit hit;
+    EXPECT_FALSE(w.RayCast({0, 0, -1}, {0, 0, 1}, 3.4f, hit));
+    EXPECT_TRUE(w.RayCast({0, 0, -1}, {0, 0, 1}, 3.6f, hit));
+}
+
+TEST_F(RayScene, AllHitsComeSortedByDistance) {
+    std::vector<RayHit> hits;
+    EXPECT_EQ(w.RayCastAll({0, 0, -1}, {0, 0, 1}, INFINITY, hits), 3);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].shape, near0);
+    EXPECT_EQ(hits[1].shape, mid1);
+    EXPECT_EQ(hits[2].shape, far2);
+    EXPECT_NEAR(hits[1].distance, 6.5f, 1e-4f);
+    EXPECT_EQ(w.RayCastAll({0, 0, -1}, {0, 0, 1}, INFINITY, hits, {kAllLayers, true}), 4);
+    EXPECT_EQ(hits[0].shape, trigger);
+    EXPECT_EQ(w.RayCastAll({0, 0, -1}, {0, 0, 1}, 7.f, hits, {1u << 2, false}), 0);
+}
+
+TEST_F(RayScene, UnboundedRaysKeepTheirPrecision) {
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({0, 0, -5000}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_NEAR(hit.distance, 5002.5f, 1e-3f);
+    EXPECT_FALSE(w.RayCast({0, 0, -1}, {0, 0, -1}, INFINITY, hit));  // away from everything
+}
+
+TEST(RayCast, ReportsBodiesAndUserIds) {
+    PhysicsWorld w(NoGravity());
+    const BodyId body = Sphere(w, {0, 0, 5}, 1.f, 1.f, 77);
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({0, 0, 0}, {0, 0, 2}, 100.f, hit));  // direction need not be unit
+    EXPECT_EQ(hit.body, body);
+    EXPECT_EQ(hit.bodyUserId, 77u);
+    EXPECT_EQ(hit.shapeUserId, 77u);
+    EXPECT_NEAR(hit.distance, 4.f, 1e-4f);
+}
+
+TEST(RayCast, BadRaysAreRejected) {
+    PhysicsWorld w;
+    Ground(w);
+    RayHit hit;
+    LogCapture log;
+    EXPECT_FALSE(w.RayCast({std::nanf(""), 0, 0}, {0, -1, 0}, 10.f, hit));
+    EXPECT_FALSE(w.RayCast({0, 1, 0}, {0, INFINITY, 0}, 10.f, hit));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_FALSE(w.RayCast({0, 1, 0}, {0, 0, 0}, 10.f, hit));  // no direction: nothing to hit
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compounds: children keep their own layer, trigger flag and identity.
+
+TEST(Compound, ChildrenAnswerRaysByTheirOwnLayer) {
+    PhysicsWorld w(NoGravity());
+    BodyDef def;
+    const BodyId body = w.CreateBody(def);
+    ShapeDef a;
+    a.geometry = ShapeGeometry::Box({0.5f, 0.5f, 0.5f});
+    a.center = {-2, 0, 0};
+    a.layer = 4;
+    a.userId = 1;
+    ShapeDef b = a;
+    b.center = {2, 0, 0};
+    b.layer = 6;
+    b.userId = 2;
+    const ShapeId left = w.CreateShape(body, a);
+    const ShapeId right = w.CreateShape(body, b);
+    std::vector<RayHit> hits;
+    ASSERT_EQ(w.RayCastAll({-10, 0, 0}, {1, 0, 0}, 100.f, hits), 2);
+    EXPECT_EQ(hits[0].shape, left);
+    EXPECT_EQ(hits[1].shape, right);
+    EXPECT_EQ(hits[0].body, body);
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({-10, 0, 0}, {1, 0, 0}, 100.f, hit, {1u << 6, false}));
+    EXPECT_EQ(hit.shape, right);
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-4f);
+}
+
+TEST(Compound, ChildrenCollideByTheirOwnLayer) {
+    PhysicsWorld w;
+    w.SetLayerCollision(6, 9, false);
+    StaticBox(w, {0, -0.5f, 0}, {10, 0.5f, 10}, 9, 100);
+    BodyDef def;
+    def.position = {0, 2, 0};
+    const BodyId body = w.CreateBody(def);
+    ShapeDef high;
+    high.geometry = ShapeGeometry::Box({0.5f, 0.5f, 0.5f});
+    high.center = {0, 1, 0};
+    high.layer = 4;
+    ShapeDef low = high;
+    low.center = {0, -1, 0};  // the lower child would land first, but its layer ignores the ground
+    low.layer = 6;
+    w.CreateShape(body, high);
+    w.CreateShape(body, low);
+    StepN(w, 150);
+    EXPECT_NEAR(w.GetPosition(body).y, -0.5f, 0.02f);  // resting on the upper child
+}
+
+TEST(Compound, TriggerChildFollowsItsBody) {
+    PhysicsWorld w;
+    const BodyId body = Sphere(w, {0, 5, 0}, 0.2f, 1.f, 1);
+    ShapeDef sensor;
+    sensor.geometry = ShapeGeometry::Sphere(0.5f);
+    sensor.center = {0, 1, 0};
+    sensor.isTrigger = true;
+    sensor.userId = 2;
+    const ShapeId trigger = w.CreateShape(body, sensor);
+    StepN(w, 25);
+    const Vector3 p = w.GetPosition(body);
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({3, p.y + 1, 0}, {-1, 0, 0}, 10.f, hit, {kAllLayers, true}));
+    EXPECT_EQ(hit.shape, trigger);
+    EXPECT_EQ(hit.body, body);
+    EXPECT_NEAR(hit.point.x, 0.5f, 0.05f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlaps
+
+TEST(Overlap, SphereAndBoxFindShapesOnceInAStableOrder) {
+    PhysicsWorld w(NoGravity());
+    const ShapeId a = StaticBox(w, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, 30);
+    const ShapeId b = StaticBox(w, {1.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 10);
+    const ShapeId trigger = StaticBox(w, {0.6f, 1.2f, 0}, {0.5f, 0.5f, 0.5f}, 0, 20, true);
+    StaticBox(w, {5, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, 40);
+    std::vector<ShapeId> found;
+    EXPECT_EQ(w.OverlapSphere({0.6f, 0, 0}, 0.3f, found), 2);
+    EXPECT_EQ(found, (std::vector<ShapeId>{b, a}));  // by user id
+    EXPECT_EQ(w.OverlapSphere({0.6f, 0, 0}, 0.9f, found, {kAllLayers, true}), 3);
+    EXPECT_EQ(found, (std::vector<ShapeId>{b, trigger, a}));
+    EXPECT_EQ(w.OverlapSphere({0.6f, 0, 0}, 0.3f, found, {1u << 1, false}), 1);
+    EXPECT_EQ(found, (std::vector<ShapeId>{b}));
+    EXPECT_EQ(w.OverlapBox({3, 0, 0}, {0.4f, 0.4f, 0.4f}, Quat::Identity(), found), 0);
+    // Turned 45 degrees, the box's corner reaches the cube at x = 5.
+    EXPECT_EQ(w.OverlapBox({4.f, 0, 0}, {0.4f, 0.4f, 0.4f}, Quat::Euler(0, 0, 0), found), 0);
+    EXPECT_EQ(w.OverlapBox({4.f, 0, 0}, {0.4f, 0.4f, 0.4f}, Quat::Euler(0, 45, 0), found), 1);
+}
+
+TEST(Overlap, FindsCompoundChildrenAndBodies) {
+    PhysicsWorld w(NoGravity());
+    BodyDef def;
+    const BodyId body = w.CreateBody(def);
+    ShapeDef a;
+    a.geometry = ShapeGeometry::Box({0.5f, 0.5f, 0.5f});
+    a.center = {-2, 0, 0};
+    a.userId = 1;
+    ShapeDef b = a;
+    b.center = {2, 0, 0};
+    b.userId = 2;
+    w.CreateShape(body, a);
+    const ShapeId right = w.CreateShape(body, b);
+    std::vector<ShapeId> found;
+    EXPECT_EQ(w.OverlapSphere({2, 0.8f, 0}, 0.5f, found), 1);
+    EXPECT_EQ(found[0], right);
+    EXPECT_EQ(w.GetShapeBody(found[0]), body);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meshes
+
+TEST(Mesh, TriangleMeshCollidesAndCanBeReplaced) {
+    PhysicsWorld w;
+    const Vector3 floor[] = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    const uint32_t quad[] = {0, 2, 1, 0, 3, 2};
+    ShapeDef def;
+    def.geometry = ShapeGeometry::TriangleMesh(floor, quad);
+    const ShapeId mesh = w.CreateShape({}, def);
+    const BodyId ball = Sphere(w, {0, 1, 0}, 0.25f);
+    StepN(w, 60);
+    EXPECT_NEAR(w.GetPosition(ball).y, 0.25f, 0.02f);
+
+    const Vector3 raised[] = {{-5, 1, -5}, {5, 1, -5}, {5, 1, 5}, {-5, 1, 5}};
+    w.SetShapeGeometry(mesh, ShapeGeometry::TriangleMesh(raised, quad));
+    w.SetPose(ball, {0, 2, 0}, Quat::Identity());
+    StepN(w, 60);
+    EXPECT_NEAR(w.GetPosition(ball).y, 1.25f, 0.02f);
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({1, 5, 1}, {0, -1, 0}, 10.f, hit));
+    EXPECT_EQ(hit.shape, mesh);
+    EXPECT_NEAR(hit.distance, 4.f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
+}
+
+TEST(Mesh, ConvexHullRests) {
+    PhysicsWorld w;
+    Ground(w);
+    const Vector3 tetra[] = {{0, 0.5f, 0}, {-0.5f, -0.25f, -0.4f}, {0.5f, -0.25f, -0.4f}, {0, -0.25f, 0.5f}};
+    BodyDef def;
+    def.position = {0, 1, 0};
+    const BodyId body = w.CreateBody(def);
+    ShapeDef shape;
+    shape.geometry = ShapeGeometry::ConvexHull(tetra);
+    w.CreateShape(body, shape);
+    StepN(w, 150);
+    EXPECT_NEAR(w.GetPosition(body).y, 0.25f, 0.03f);
+}
+
+TEST(Mesh, TriangleMeshOnADynamicBodyIsRefused) {
+    PhysicsWorld w;
+    const Vector3 tri[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const uint32_t idx[] = {0, 1, 2};
+    BodyDef def;
+    def.name = "Wobbly";
+    const BodyId body = w.CreateBody(def);
+    LogCapture log;
+    ShapeDef shape;
+    shape.geometry = ShapeGeometry::TriangleMesh(tri, idx);
+    w.CreateShape(body, shape);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Wobbly"));
+    RayHit hit;
+    EXPECT_FALSE(w.RayCast({0.2f, 1, 0.2f}, {0, -1, 0}, 10.f, hit));
+}
+
+TEST(Mesh, BadGeometryIsRefused) {
+    PhysicsWorld w;
+    LogCapture log;
+    const Vector3 tri[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const uint32_t bad[] = {0, 1, 7};
+    ShapeDef def;
+    def.geometry = ShapeGeometry::TriangleMesh(tri, bad);
+    const ShapeId shape = w.CreateShape({}, def);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "out of range"));
+    EXPECT_EQ(w.GetShapeType(shape), ShapeType::Box);  // a small stand-in, not a crash
+    log.Clear();
+    w.SetShapeGeometry(shape, ShapeGeometry::Sphere(-1.f));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "kept its geometry"));
+    EXPECT_EQ(w.GetShapeType(shape), ShapeType::Box);
+}
+
+}  // namespace
+}  // namespace engine::testing
