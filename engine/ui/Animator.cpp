@@ -262,7 +262,9 @@ void Animator::Advance(float dt) {
     float to = from + step;
     float sample = to;
     if (state.end == StateEnd::Hold || len <= 0.f) {
-        if (to >= len) {
+        // Frame times summed in floats fall a hair short of an end they should reach.
+        constexpr float kEndSnap = 1e-4f;
+        if (to >= len - kEndSnap) {
             to = sample = len;
             _finished = true;
         }

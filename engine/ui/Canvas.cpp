@@ -25,8 +25,9 @@ IntSize Canvas::ScreenSize() {
 }
 
 void Canvas::OnEnable() {
+    // Laid out by the interface module before the frame's pointer events and before drawing,
+    // not here: a builder sets the render mode and placement after adding the canvas.
     Registry().push_back(Ref<Canvas>(this));
-    UpdateLayout();
 }
 
 void Canvas::OnDisable() {

@@ -23,6 +23,8 @@ enum class CanvasRenderMode { ScreenOverlay, WorldSpace };
 
 class Canvas : public Behaviour {
 public:
+    // Chosen when the canvas is built: a root overlay takes over its transform (the screen's
+    // centre, scaled to pixels); a world canvas is placed by its transform and RectTransform.
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenOverlay;
     int sortingOrder = 0;
     // Overlay scaling: the design size, and 0 = match its width to the screen's, 1 = match the
