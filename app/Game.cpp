@@ -43,7 +43,7 @@ std::string PrefsDigest() {
 }
 }  // namespace
 
-int RunGame(const Options& o, const std::string& programPath) {
+int RunGame(const Options& o, const std::string& programPath, const RunHooks& hooks) {
     if (o.help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
@@ -119,6 +119,7 @@ int RunGame(const Options& o, const std::string& programPath) {
         try {
             content::Install(engine, assets);
             engine.LoadSceneNow(0);
+            if (hooks.started) hooks.started(engine);
             FramePacer pacer;
             double last = platform->RealSeconds();
             while (!engine.quitRequested()) {
