@@ -1,8 +1,6 @@
 // The interface drawn through its real passes into small headless captures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "UiTestSupport.h"
 
 namespace uitest {
@@ -13,12 +11,6 @@ Canvas& PixelCanvas(UiTest&, int w, int h) {
     Canvas& c = ui::CreateCanvas("Canvas");
     c.referenceResolution = {float(w), float(h)};
     return c;
-}
-
-// Where the captures go when LIFTLOAD_UI_CAPTURES names a folder (for looking at them).
-std::string SavePath(const char* name) {
-    const char* dir = std::getenv("LIFTLOAD_UI_CAPTURES");
-    return dir ? std::string(dir) + "/" + name + ".png" : std::string();
 }
 
 float LitFraction(const Pixels& p) {
@@ -153,15 +145,14 @@ TEST_F(UiTest, AHeldButtonSinksOverItsLowerEdgeAndItsLabelGoesWithIt) {
     ui::CreateButton(canvas.transform(), "Shop", RectDef::Centered({420.f, 150.f}, {0.f, -560.f}), Color::Hex(0xffa62b),
                      "SHOP");
     Frame();
-    const std::string restPath = SavePath("button_rest"), heldPath = SavePath("button_held");
-    const Pixels rest = Capture(270, 480, Color::Black(), restPath.empty() ? nullptr : restPath.c_str());
-    if (const std::string full = SavePath("buttons_1080x1920"); !full.empty()) Capture(1080, 1920, Color::Black(), full.c_str());
+    const Pixels rest = Capture(270, 480, Color::Black(), CapturePath("button_rest"));
+    if (const std::string full = CapturePath("buttons_1080x1920"); !full.empty()) Capture(1080, 1920, Color::Black(), full);
 
     const auto centre = Canvas::Of(play.gameObject())->LocalToScreen(play.transform());
     ASSERT_TRUE(centre);
     Down(*centre);
     EXPECT_TRUE(play.IsPressed());
-    const Pixels held = Capture(270, 480, Color::Black(), heldPath.empty() ? nullptr : heldPath.c_str());
+    const Pixels held = Capture(270, 480, Color::Black(), CapturePath("button_held"));
 
     // Down the middle column: the face's green top edge comes lower, and the bottom stays put.
     const int x = static_cast<int>(centre->x);

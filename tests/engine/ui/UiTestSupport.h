@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ private:
     std::vector<uint8_t> _p;
 };
 
+// Where a test saves a capture for people to look at: a file in the folder named by
+// LIFTLOAD_UI_CAPTURES, or nowhere (empty) when it is not set.
+inline std::string CapturePath(const char* name) {
+    const char* dir = std::getenv("LIFTLOAD_UI_CAPTURES");
+    return dir ? std::string(dir) + "/" + name + ".png" : std::string();
+}
+
 struct SharedGl {
     bool tried = false;
     std::string why;
@@ -89,6 +97,9 @@ inline SharedGl& Gl() {
 }
 
 class UiTest : public ::testing::Test {
+public:
+    static bool HaveGl() { return Gl().renderer != nullptr; }
+
 protected:
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     PointerFeed& feed = engine->AddModule<PointerFeed>();
@@ -116,9 +127,7 @@ protected:
     }
 
     // Draws the frame's passes (as the render module does) into a w x h capture of the screen.
-    static bool HaveGl() { return Gl().renderer != nullptr; }
-    static std::string NoGlReason() { return Gl().why; }
-    Pixels Capture(int w, int h, Color clear = Color::Black(), const char* savePath = nullptr) {
+    Pixels Capture(int w, int h, Color clear = Color::Black(), const std::string& savePath = {}) {
         Renderer& r = *Gl().renderer;
         RenderTarget target(w, h, 4);
         EXPECT_TRUE(target.Valid()) << target.Error();
@@ -128,18 +137,20 @@ protected:
         r.EndFrame();
         std::vector<uint8_t> pixels;
         target.ReadPixels(pixels);
-        if (savePath) target.SavePng(savePath);
+        if (!savePath.empty()) target.SavePng(savePath);
         return Pixels(w, h, std::move(pixels));
     }
 };
 
 // Skips a pixel test where no GL context can be made at all (anything else is a failure).
-#define REQUIRE_GL()                                        \
-    do {                                                    \
-        if (!HaveGl()) {                                    \
-            if (!Gl().platform || !Gl().platform->HasGraphics()) GTEST_SKIP() << NoGlReason(); \
-            FAIL() << NoGlReason();                         \
-        }                                                   \
+#define REQUIRE_GL()                                                  \
+    do {                                                              \
+        if (!::uitest::UiTest::HaveGl()) {                            \
+            const auto& gl = ::uitest::Gl();                          \
+            if (!gl.platform || !gl.platform->HasGraphics())          \
+                GTEST_SKIP() << gl.why;                               \
+            FAIL() << gl.why;                                         \
+        }                                                             \
     } while (0)
 
 }  // namespace uitest
