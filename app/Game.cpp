@@ -13,6 +13,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/UiModule.h"
 
 namespace app {
 
@@ -116,6 +117,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         engine.AddModule<PlatformModule>(*platform);
         ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
+        engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
         try {
             content::Install(engine, assets);
             engine.LoadSceneNow(0);

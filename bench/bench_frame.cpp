@@ -7,8 +7,8 @@
 // GL call and drops the draws, so what is timed is our CPU work and the driver's API overhead,
 // not software rasterisation. The same frame on llvmpipe (software drawing on this CPU) is the
 // second figure, measured in a child process (the driver is chosen when it first loads).
-// The interface module is not in the engine yet, so the canvas is drawn through the renderer
-// directly: the panels, buttons, fills and texts of a busy game screen.
+// The canvas is the interface module's: panels, buttons, fills and texts of a busy game screen,
+// laid out and drawn by it every frame.
 //
 // startup_ms: in-process, from the start of main to the first frame drawn and resolved, of the
 // program's own run (app::RunGame, headless, with a capture at t = 0 so the frame is drawn),
@@ -35,6 +35,9 @@
 #include "engine/render/RenderPasses.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/SceneComponents.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiModule.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -58,68 +61,82 @@ struct Spinner : Behaviour {
 
 // ---------------------------------------------------------------- the interface canvas
 
-Matrix4 At(float x, float y) { return TRS({x, y, 0.f}, Quat::Identity(), Vector3{1.f}); }
-Rect Centred(float w, float h) { return {-w * 0.5f, -h * 0.5f, w, h}; }
-
-struct Hud {
-    std::shared_ptr<Font> font;
-    std::shared_ptr<Texture> icon = Textures::SoftCircle(64);
-    float fill = 0.f;
-
-    void Draw(FrameContext& ctx) {
-        Renderer& r = ctx.renderer;
-        fill = std::fmod(fill + 0.004f, 1.f);
-        r.BeginScreenCanvas(CanvasScale(ctx.target));
-        const Font& f = *font;
-        TextStyle white;
-        white.color = Color::White();
-        white.outlineWidth = 4.f;
-        white.outlineColor = Color::Hex(0x2a3350);
-        TextStyle dark;
-        dark.color = Color::Hex(0x2a3350);
-        dark.size = 40.f;
-        // Top bar: level, coins, gems, settings.
-        r.DrawRect(At(540, 1840), Centred(1040, 120), Color::Hex(0x3b4a7a, 0.85f), {30.f, 10.f, {}, 0.f});
-        r.DrawText(At(540, 1840), Centred(400, 100), f, "LEVEL 12", white);
-        for (int i = 0; i < 3; ++i) {
-            const float x = 190.f + i * 350.f;
-            r.DrawRect(At(x, 1700), Centred(260, 80), Color::Hex(0x1f2a48, 0.7f), {40.f, 0.f, {}, 0.f});
-            r.DrawImage(At(x - 90, 1700), Centred(70, 70), icon.get(), Color::Hex(i == 1 ? 0xc77dff : 0xffd23f));
-            r.DrawText(At(x + 25, 1700), Centred(170, 70), f, i == 0 ? "1 250" : (i == 1 ? "37" : "x2"), white);
-        }
-        // Progress: a horizontal fill and a radial one.
-        r.DrawRect(At(540, 1560), Centred(800, 56), Color::Hex(0x1f2a48), {28.f, 0.f, {}, 0.f});
-        r.DrawImage(At(540, 1560), Centred(790, 46), nullptr, Color::Hex(0x5fd35f), {FillMethod::Horizontal, 0, fill}, 23.f);
-        r.DrawImage(At(940, 1420), Centred(140, 140), nullptr, Color::Hex(0xff8c42), {FillMethod::Radial360, 2, fill}, 0.f);
-        // Popup: shadow, panel, title, body, skin grid, two big buttons.
-        r.DrawRect(At(540, 960), Centred(1080, 1920), Color(0.f, 0.f, 0.f, 0.45f));
-        r.DrawRect(At(548, 880), Centred(900, 1220), Color(0.f, 0.f, 0.f, 0.3f), {60.f, 0.f, {}, 24.f});
-        r.DrawRect(At(540, 900), Centred(900, 1220), Color::Hex(0xfdf6e3), {60.f, 18.f, {}, 0.f});
-        r.DrawRect(At(540, 1430), Centred(700, 130), Color::Hex(0xff6b6b), {50.f, 14.f, {}, 0.f});
-        r.DrawText(At(540, 1435), Centred(640, 110), f, "NEW ROCKET!", white);
-        r.DrawText(At(540, 1270), Centred(780, 170), f,
-                   "Strap every passenger in before the launch, then keep tapping in the green to fly higher.", dark);
-        for (int i = 0; i < 12; ++i) {
-            const float x = 240.f + (i % 4) * 200.f, y = 1080.f - (i / 4) * 190.f;
-            r.DrawRect(At(x, y), Centred(170, 170), Color::Hex(i == 3 ? 0xffd23f : 0xe4dccb), {24.f, 8.f, {}, 0.f});
-            r.DrawImage(At(x, y + 10), Centred(100, 100), icon.get(), Color::Hex(0x4aa8ff + i * 0x0a0a00));
-            r.DrawText(At(x, y - 60), Centred(160, 40), f, i < 6 ? "OWNED" : "500", dark);
-        }
-        for (int i = 0; i < 2; ++i) {
-            const float y = 560.f - i * 165.f;
-            r.DrawRect(At(540, y), Centred(620, 140), Color::Hex(i ? 0x4aa8ff : 0x5fd35f), {50.f, 16.f, {}, 0.f});
-            r.DrawText(At(540, y + 8), Centred(560, 110), f, i ? "NO, THANKS" : "GET IT", white);
-        }
-        // Toggles and a slider.
-        for (int i = 0; i < 3; ++i) {
-            r.DrawRect(At(200 + i * 340.f, 180), Centred(150, 70), Color::Hex(i == 1 ? 0x9aa3b5 : 0x5fd35f), {35.f, 0.f, {}, 0.f});
-            r.DrawRect(At(200 + i * 340.f + (i == 1 ? -38.f : 38.f), 180), Centred(60, 60), Color::White(), {30.f, 0.f, {}, 0.f});
-        }
-        r.DrawRect(At(540, 80), Centred(700, 20), Color::Hex(0x1f2a48), {10.f, 0.f, {}, 0.f});
-        r.DrawRect(At(190 + 700 * fill, 80), Centred(56, 56), Color::White(), {28.f, 6.f, {}, 0.f});
-        r.EndCanvas();
+// A busy game screen built from the interface module's elements: a top bar with counters, a
+// progress bar and a radial fill that change every frame, and a popup over a darkening panel
+// with a title, a paragraph, a grid of twelve skin tiles, two big buttons, three toggles and a
+// slider.
+struct HudFills : Behaviour {
+    std::vector<Ref<Image>> fills;
+    void OnFrame() override {
+        const float t = std::fmod(Time::time() * 0.25f, 1.f);
+        for (auto& f : fills)
+            if (f) f->fillAmount = t;
     }
 };
+
+void BuildHud() {
+    using ui::CreateImage;
+    using ui::CreateText;
+    Canvas& canvas = ui::CreateCanvas("Hud");
+    Transform& root = canvas.transform();
+    auto rounded = [](float r, float edge = 0.f) { return ui::RoundedSprite(r, edge); };
+    const auto icon = Sprite::Create(Textures::SoftCircle(64), {});
+    HudFills& fills = canvas.gameObject().Add<HudFills>();
+    auto outlined = [](Text& t) -> Text& {
+        t.outlineWidth = 4.f;
+        t.outlineColor = Color::Hex(0x2a3350);
+        return t;
+    };
+
+    Image& bar = CreateImage(root, "TopBar", RectDef::At({0.5f, 1.f}, {0, -80}, {1040, 120}), Color::Hex(0x3b4a7a, 0.85f),
+                             rounded(30, 10));
+    outlined(CreateText(bar.transform(), "Level", RectDef::Stretch(10), "LEVEL 12", 60));
+    for (int i = 0; i < 3; ++i) {
+        Image& counter = CreateImage(root, "Counter", RectDef::At({0.5f, 1.f}, {-350.f + i * 350.f, -220}, {260, 80}),
+                                     Color::Hex(0x1f2a48, 0.7f), rounded(40));
+        CreateImage(counter.transform(), "Icon", RectDef::At({0.f, 0.5f}, {40, 0}, {70, 70}),
+                    Color::Hex(i == 1 ? 0xc77dff : 0xffd23f), icon);
+        outlined(CreateText(counter.transform(), "Value", RectDef::At({0.5f, 0.5f}, {25, 0}, {170, 70}),
+                            i == 0 ? "1 250" : (i == 1 ? "37" : "x2"), 48));
+    }
+    Image& track = CreateImage(root, "Progress", RectDef::At({0.5f, 1.f}, {0, -360}, {800, 56}), Color::Hex(0x1f2a48),
+                               rounded(28));
+    Image& progress = CreateImage(track.transform(), "Fill", RectDef::Stretch(5), Color::Hex(0x5fd35f), rounded(23));
+    progress.type = ImageType::Filled;
+    progress.fillMethod = FillMethod::Horizontal;
+    Image& radial = CreateImage(root, "Timer", RectDef::At({1.f, 1.f}, {-140, -500}, {140, 140}), Color::Hex(0xff8c42));
+    radial.type = ImageType::Filled;
+    radial.fillMethod = FillMethod::Radial360;
+    fills.fills = {Ref<Image>(progress), Ref<Image>(radial)};
+
+    CreateImage(root, "Dim", RectDef::Stretch(), Color(0.f, 0.f, 0.f, 0.45f));
+    Image& popup = CreateImage(root, "Popup", RectDef::Centered({900, 1220}, {0, -60}), Color::Hex(0xfdf6e3),
+                               ui::RoundedSprite(60, 18, Color(0.f, 0.f, 0.f, 0.3f)));
+    Transform& p = popup.transform();
+    Image& title = CreateImage(p, "Title", RectDef::At({0.5f, 1.f}, {0, -80}, {700, 130}), Color::Hex(0xff6b6b),
+                               rounded(50, 14));
+    outlined(CreateText(title.transform(), "Text", RectDef::Stretch(10), "NEW ROCKET!", 64));
+    CreateText(p, "Body", RectDef::At({0.5f, 1.f}, {0, -250}, {780, 170}),
+               "Strap every passenger in before the launch, then keep tapping in the green to fly higher.", 40,
+               Color::Hex(0x2a3350));
+    for (int i = 0; i < 12; ++i) {
+        Image& tile = CreateImage(p, "Tile", RectDef::At({0.5f, 1.f}, {-300.f + (i % 4) * 200.f, -440.f - (i / 4) * 190.f}, {170, 170}),
+                                  Color::Hex(i == 3 ? 0xffd23f : 0xe4dccb), rounded(24, 8));
+        CreateImage(tile.transform(), "Skin", RectDef::Centered({100, 100}, {0, 10}), Color::Hex(0x4aa8ff + i * 0x0a0a00), icon);
+        CreateText(tile.transform(), "Price", RectDef::At({0.5f, 0.f}, {0, 25}, {160, 40}), i < 6 ? "OWNED" : "500", 36,
+                   Color::Hex(0x2a3350));
+    }
+    ui::CreateButton(p, "Get", RectDef::At({0.5f, 0.f}, {0, 235}, {620, 130}), Color::Hex(0x5fd35f), "GET IT");
+    ui::CreateButton(p, "NoThanks", RectDef::At({0.5f, 0.f}, {0, 85}, {620, 130}), Color::Hex(0x4aa8ff), "NO, THANKS");
+    for (int i = 0; i < 3; ++i) {
+        Image& toggle = CreateImage(root, "Toggle", RectDef::At({0.5f, 0.f}, {-340.f + i * 340.f, 180}, {150, 70}),
+                                    Color::Hex(i == 1 ? 0x9aa3b5 : 0x5fd35f), rounded(35));
+        CreateImage(toggle.transform(), "Knob", RectDef::Centered({60, 60}, {i == 1 ? -38.f : 38.f, 0}), Color::White(),
+                    rounded(30));
+    }
+    Image& slider = CreateImage(root, "Slider", RectDef::At({0.5f, 0.f}, {0, 80}, {700, 20}), Color::Hex(0x1f2a48), rounded(10));
+    CreateImage(slider.transform(), "Handle", RectDef::Centered({56, 56}, {-100, 0}), Color::White(), rounded(28, 6));
+}
 
 // ---------------------------------------------------------------- the scene
 
@@ -127,7 +144,6 @@ struct BenchScene {
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Engine> engine;
     RenderModule* render = nullptr;
-    Hud hud;
 
     BenchScene() {
         PlatformConfig config;
@@ -138,14 +154,9 @@ struct BenchScene {
         RenderModuleDef def;
         def.drawEveryFrameOffscreen = true;
         render = &engine->AddModule<RenderModule>(*platform, def);
-        std::string error;
-        hud.font = Font::Load(LIFTLOAD_SOURCE_DIR "/assets/fonts/Comfortaa-Bold.ttf", &error);
-        if (!hud.font) {
-            std::fprintf(stderr, "bench_frame: %s\n", error.c_str());
-            std::exit(1);
-        }
-        RenderPasses::Add(100, [this](FrameContext& ctx) { hud.Draw(ctx); });
+        engine->AddModule<UiModule>();
         Build();
+        BuildHud();
         engine->RunFrames(90);  // first uploads, glyphs, particle counts settled
         if (!render->GetRenderer()) {
             std::fprintf(stderr, "bench_frame: no GL ES context; nothing to measure\n");

@@ -70,6 +70,14 @@ CameraView Camera::View(IntSize size) const {
 
 CameraView Camera::View() const { return View(IntSize{pixelWidth(), pixelHeight()}); }
 
+std::function<std::optional<CameraView>()> Camera::ViewSource() {
+    return [camera = Ref<Camera>(this)]() -> std::optional<CameraView> {
+        const Camera* c = camera.Get();
+        if (!c || !c->isActiveAndEnabled()) return std::nullopt;
+        return c->View();
+    };
+}
+
 int Camera::pixelWidth() const { return Engine::Current().input().screenWidth(); }
 int Camera::pixelHeight() const { return Engine::Current().input().screenHeight(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(1, pixelHeight())); }

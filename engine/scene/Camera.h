@@ -8,6 +8,8 @@
 //   cam.gameObject().tag = "MainCamera";
 //   Ray ray = Camera::main()->ScreenPointToRay(Input::mousePosition());
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,6 +61,10 @@ public:
     // Viewport points: 0-1 across the view.
     Vector3 WorldToViewportPoint(const Vector3& world) const { return View().WorldToViewportPoint(world); }
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const { return View().ViewportToWorldPoint(viewport); }
+
+    // This camera as a view source for a world-space canvas's event camera: its view at the
+    // screen size, or nothing once the camera is gone or switched off.
+    std::function<std::optional<CameraView>()> ViewSource();
 
     // The environment (light, ambient, fog, sky) this camera draws its scene with.
     SceneEnvironment Environment() const;

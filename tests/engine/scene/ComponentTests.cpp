@@ -86,6 +86,15 @@ TEST(CameraComponent, ScreenConversionsUseTheScreenSize) {
     go.transform().SetEulerAngles({0, 90, 0});  // now looking along +x
     EXPECT_NEAR(cam.ScreenPointToRay(Vector2{100, 50}).direction.x, 1.f, 1e-5f);
     EXPECT_NEAR(cam.WorldToScreenPoint({5, 0, -10}).z, 5.f, 1e-4f);
+    // As a world canvas's event camera: its view while it is on, nothing once it is gone.
+    auto source = cam.ViewSource();
+    ASSERT_TRUE(source().has_value());
+    EXPECT_EQ(source()->Viewport(), (IntSize{200, 100}));
+    cam.SetEnabled(false);
+    EXPECT_FALSE(source().has_value());
+    Destroy(go);
+    w.engine->Frame();
+    EXPECT_FALSE(source().has_value());
 }
 
 TEST(CameraComponent, TheMainCameraIsTheEnabledOneTaggedSoAndCamerasDrawByDepth) {
