@@ -20,7 +20,6 @@ constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
 RenderModule::RenderModule(Platform& platform, RenderModuleDef def) : _platform(platform), _def(std::move(def)) {
-    _renderer = nullptr;
     std::vector<CaptureRequest> captures = std::move(_def.captures);
     _def.captures.clear();
     for (CaptureRequest& c : captures) RequestCapture(std::move(c));
