@@ -136,7 +136,9 @@ void EventSystem::Process(const std::vector<InputEvent>& events, Vector2 pointer
         switch (e.kind) {
             case InputEvent::Kind::PointerDown: Down(e.position, realTime); break;
             case InputEvent::Kind::PointerMove: Move(e.position); break;
-            case InputEvent::Kind::PointerUp: Up(e.position); break;
+            case InputEvent::Kind::PointerUp:
+                if (_held) Up(e.position, true);
+                break;
             default: continue;
         }
         any = true;
@@ -155,7 +157,7 @@ void EventSystem::Process(const std::vector<InputEvent>& events, Vector2 pointer
 }
 
 void EventSystem::Down(Vector2 p, double time) {
-    if (_held) Up(_event.position);  // the platform lost an up: finish that press first
+    if (_held) Up(_event.position, false);  // the platform lost an up: end that press, without a click
     GameObject* hit = Raycast(p);
     _overUI = hit != nullptr;
     UpdateHover(hit);
@@ -196,7 +198,7 @@ void EventSystem::Move(Vector2 p) {
     Send<DragHandler>(drag, [&](Behaviour&, DragHandler& h) { h.OnDrag(e); });
 }
 
-void EventSystem::Up(Vector2 p) {
+void EventSystem::Up(Vector2 p, bool mayClick) {
     _event.delta = p - _event.position;
     _event.position = p;
     GameObject* hit = Raycast(p);
@@ -206,7 +208,7 @@ void EventSystem::Up(Vector2 p) {
     _event.pressed = press;
     const PointerEvent e = _event;
     // Work out the click before any handler runs: an up handler may hide what was hit.
-    const bool click = press && FindHandler<PointerClickHandler>(hit) == press;
+    const bool click = mayClick && press && FindHandler<PointerClickHandler>(hit) == press;
     Send<PointerUpHandler>(press, [&](Behaviour& b, PointerUpHandler&) { b.OnPointerUp(e); });
     if (click) Send<PointerClickHandler>(press, [&](Behaviour& b, PointerClickHandler&) { b.OnPointerClick(e); });
     if (GameObject* drag = _drag.Get(); drag && _event.dragging)

@@ -50,7 +50,7 @@ public:
 private:
     void Down(Vector2 p, double time);
     void Move(Vector2 p);
-    void Up(Vector2 p);
+    void Up(Vector2 p, bool mayClick);
     void UpdateHover(GameObject* hit);
 
     PointerEvent _event;

@@ -127,6 +127,16 @@ TEST_F(EventTest, UpGoesToThePressedObjectAndClicksOnlyWhenItLandsThere) {
     EXPECT_EQ(log, (Log{"down A", "up A", "click A"}));
 }
 
+TEST_F(EventTest, ASecondDownWithoutAnUpEndsTheFirstPressWithoutAClick) {
+    Target(canvas.transform(), "A", {300.f, 300.f});
+    Target(canvas.transform(), "B", {800.f, 300.f});
+    Down({300.f, 300.f});
+    Down({800.f, 300.f});  // the platform lost the up in between
+    Up({800.f, 300.f});
+    Up({800.f, 300.f});    // a stray up changes nothing
+    EXPECT_EQ(log, (Log{"down A", "up A", "down B", "up B", "click B"}));
+}
+
 TEST_F(EventTest, QuickRepeatsOnOneTargetCountUpAndAPauseOrAnotherTargetStartsAgain) {
     Recorder& a = Target(canvas.transform(), "A", {300.f, 300.f});
     Recorder& b = Target(canvas.transform(), "B", {800.f, 300.f});
