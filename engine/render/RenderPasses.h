@@ -6,6 +6,8 @@
 // shows, at the capture's size.
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -28,6 +30,7 @@ public:
         auto& r = Registry();
         int id = ++r.nextId;
         r.passes.emplace(std::make_pair(order, id), std::move(pass));
+        r.dirty = true;
         return id;
     }
     static void Remove(int id) {
@@ -35,17 +38,29 @@ public:
         for (auto it = r.passes.begin(); it != r.passes.end(); ++it)
             if (it->first.second == id) {
                 r.passes.erase(it);
+                r.dirty = true;
                 return;
             }
     }
     static void RunAll(FrameContext& ctx) {
-        auto snapshot = Registry().passes;  // a pass may add or remove passes
-        for (auto& [key, pass] : snapshot) pass(ctx);
+        auto& r = Registry();
+        // Runs over a snapshot (a pass may add or remove passes), rebuilt only when the passes
+        // change, so a steady frame allocates nothing here.
+        if (r.dirty) {
+            r.snapshot.clear();
+            for (auto& [key, pass] : r.passes) r.snapshot.push_back(std::make_shared<Pass>(pass));
+            r.dirty = false;
+        }
+        // Only RunAll rebuilds the snapshot, so it stays put while the passes run; a pass
+        // removed mid-frame still runs this frame (the snapshot holds it).
+        for (size_t i = 0; i < r.snapshot.size(); ++i) (*r.snapshot[i])(ctx);
     }
 
 private:
     struct Table {
         std::map<std::pair<int, int>, Pass> passes;
+        std::vector<std::shared_ptr<Pass>> snapshot;
+        bool dirty = true;
         int nextId = 0;
     };
     static Table& Registry() {
