@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -438,6 +439,19 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
         w.layerMatrix[layerB] &= ~(1u << layerA);
     }
     if (w.layerMatrix[layerA] != before) w.ApplyLayerMasksToAll();
+}
+
+void PhysicsWorld::SetLayerCollisionMatrix(std::span<const uint32_t, kPhysicsLayerCount> rows) {
+    PhysicsWorldImpl& w = *_impl;
+    uint32_t symmetric[kPhysicsLayerCount];
+    for (int a = 0; a < kPhysicsLayerCount; ++a) {
+        symmetric[a] = 0;
+        for (int b = 0; b < kPhysicsLayerCount; ++b)
+            if (((rows[size_t(a)] >> b) & 1u) && ((rows[size_t(b)] >> a) & 1u)) symmetric[a] |= 1u << b;
+    }
+    if (std::equal(std::begin(symmetric), std::end(symmetric), std::begin(w.layerMatrix))) return;
+    std::copy(std::begin(symmetric), std::end(symmetric), std::begin(w.layerMatrix));
+    w.ApplyLayerMasksToAll();
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {

@@ -47,6 +47,10 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool LayersCollide(int layerA, int layerB) const;
     uint32_t LayerCollisionMask(int layer) const;
+    // The whole matrix at once, row by row (bit b of row a: layers a and b collide); made
+    // symmetric by keeping a pair only when both rows allow it. Cheaper than 32 x 32 single calls
+    // once bodies exist, since every change re-files every object.
+    void SetLayerCollisionMatrix(std::span<const uint32_t, kPhysicsLayerCount> rows);
 
     // --- bodies -------------------------------------------------------------------------------
     BodyId CreateBody(const BodyDef& def);

@@ -28,7 +28,10 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
     RayCollector(const PhysicsWorldImpl& w, const QueryFilter& filter, const btVector3& from, const btVector3& to,
                  std::vector<RayHit>* all)
-        : m_w(w), m_filter(filter), m_from(from), m_to(to), m_length(float((to - from).length())), m_all(all) {}
+        : m_w(w), m_filter(filter), m_from(from), m_to(to), m_length(float((to - from).length())), m_all(all) {
+        // Bullet's default convex ray test, good to a few millimetres on curved shapes. Its exact
+        // GJK cast would nearly double the cost of a step full of belt rays.
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectPasses(proxy, m_filter); }
 

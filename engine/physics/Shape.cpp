@@ -477,7 +477,6 @@ void PhysicsWorld::SetShapeLocalPose(ShapeId id, const Vector3& center, const Qu
     }
     s->center = center;
     s->rotation = glm::normalize(rotation);
-    const uint32_t slot = id.index - 1;
     if (s->body != kNoSlot && !w.OwnsObject(*s)) {
         w.RebuildBody(s->body);
     } else if (s->objectInWorld) {
@@ -491,7 +490,6 @@ void PhysicsWorld::SetShapeLocalPose(ShapeId id, const Vector3& center, const Qu
             w.PlaceSatellite(*s, true);
         }
     }
-    (void)slot;
 }
 
 Vector3 PhysicsWorld::GetShapeCenter(ShapeId id) const {

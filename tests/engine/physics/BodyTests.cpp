@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
 namespace engine::testing {
@@ -378,6 +379,40 @@ TEST(BadInput, NonFiniteValuesAreRejectedAndTheWorldKeepsGoing) {
             EXPECT_NEAR(w.GetPosition(crate).y, 0.5f, 0.02f) << c.what;  // still resting where it was
             EXPECT_LT(w.GetPosition(other).y, 3.f) << c.what;            // and the world still moves
         }
+    }
+}
+
+TEST(BadInput, ABodyThatBlowsUpInsideTheStepIsPutBackAlone) {
+    // Whatever the cause (here, invalid numbers written straight into Bullet), one body's NaN must
+    // not reach its neighbours through their contacts and joints.
+    PhysicsWorld w;
+    Ground(w);
+    BodyDef def;
+    def.position = {0, 0.5f, 0};
+    def.name = "Poisoned";
+    const BodyId bad = w.CreateBody(def);
+    ShapeDef shape;
+    shape.geometry = ShapeGeometry::Box({0.5f, 0.5f, 0.5f});
+    w.CreateShape(bad, shape);
+    const BodyId onTop = Box(w, {0, 1.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.f, 2);
+    const BodyId hanging = Box(w, {1.5f, 0.5f, 0}, {0.2f, 0.2f, 0.2f}, 1.f, 3);
+    SpringJointDef joint;
+    joint.body = hanging;
+    joint.connectedBody = bad;
+    joint.settings.spring = 500.f;
+    w.CreateSpringJoint(joint);
+    StepN(w, 20);
+    const Vector3 before = w.GetPosition(bad);
+    w.Impl().bodies[bad.index - 1].rb->setLinearVelocity(btVector3(NAN, 0, 0));
+    LogCapture log;
+    w.Step(kDt);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Poisoned"));
+    EXPECT_EQ(w.GetPosition(bad), before);
+    EXPECT_EQ(w.GetLinearVelocity(bad), Vector3(0.f));
+    StepN(w, 20);
+    for (const BodyId b : {bad, onTop, hanging}) {
+        EXPECT_TRUE(Vec::IsFinite(w.GetPosition(b)));
+        EXPECT_TRUE(Vec::IsFinite(w.GetLinearVelocity(b)));
     }
 }
 

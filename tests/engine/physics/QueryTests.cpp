@@ -78,6 +78,19 @@ TEST(LayerMatrix, IsSymmetricAndAppliesToBodiesAlreadyTouching) {
     EXPECT_LT(w.GetPosition(body).y, 0.f);
 }
 
+TEST(LayerMatrix, SetWholeIsKeptSymmetric) {
+    PhysicsWorld w;
+    uint32_t rows[kPhysicsLayerCount];
+    for (uint32_t& r : rows) r = kAllLayers;
+    rows[3] &= ~(1u << 4);  // only one side says no: the pair is off
+    rows[6] &= ~(1u << 6);
+    w.SetLayerCollisionMatrix(rows);
+    EXPECT_FALSE(w.LayersCollide(3, 4));
+    EXPECT_FALSE(w.LayersCollide(4, 3));
+    EXPECT_FALSE(w.LayersCollide(6, 6));
+    EXPECT_TRUE(w.LayersCollide(3, 5));
+}
+
 TEST(LayerMatrix, LayerOutOfRangeIsRejected) {
     PhysicsWorld w;
     LogCapture log;
@@ -156,6 +169,35 @@ TEST_F(RayScene, UnboundedRaysKeepTheirPrecision) {
     ASSERT_TRUE(w.RayCast({0, 0, -5000}, {0, 0, 1}, INFINITY, hit));
     EXPECT_NEAR(hit.distance, 5002.5f, 1e-3f);
     EXPECT_FALSE(w.RayCast({0, 0, -1}, {0, 0, -1}, INFINITY, hit));  // away from everything
+}
+
+TEST(RayCast, CloseOnCurvedShapesAndBlindToShapesItStartsIn) {
+    PhysicsWorld w(NoGravity());
+    StaticBox(w, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, 1);  // the ray starts inside this one
+    ShapeDef capsule;
+    capsule.geometry = ShapeGeometry::Capsule(0.3f, 1.f);
+    capsule.center = {0, 0.1f, 4};
+    capsule.userId = 2;
+    w.CreateShape({}, capsule);
+    ShapeDef ball;
+    ball.geometry = ShapeGeometry::Sphere(0.25f);
+    ball.center = {0, 0, 8};
+    ball.userId = 3;
+    w.CreateShape({}, ball);
+    std::vector<RayHit> hits;
+    ASSERT_EQ(w.RayCastAll({0, 0, 0}, {0, 0, 1}, 100.f, hits), 2);
+    // Bullet's convex ray test is iterative: within millimetres, normals within a few degrees.
+    EXPECT_EQ(hits[0].shapeUserId, 2u);
+    EXPECT_NEAR(hits[0].distance, 3.7f, 5e-3f);
+    EXPECT_NEAR(hits[0].normal.z, -1.f, 2e-3f);
+    EXPECT_NEAR(hits[1].distance, 7.75f, 5e-3f);
+    // Off centre on the sphere: the normal is the sphere's.
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({0.15f, 0, 6}, {0, 0, 1}, 100.f, hit));
+    EXPECT_EQ(hit.shapeUserId, 3u);
+    EXPECT_NEAR(hit.normal.x, 0.6f, 0.05f);
+    EXPECT_NEAR(hit.normal.z, -0.8f, 0.05f);
+    EXPECT_NEAR(hit.point.z, 8.f - 0.2f, 5e-3f);
 }
 
 TEST(RayCast, ReportsBodiesAndUserIds) {
