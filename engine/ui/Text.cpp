@@ -9,19 +9,25 @@
 namespace engine {
 
 const std::shared_ptr<Font>& Text::DefaultFont() {
-    // One font per assets root, kept for the run: glyph atlases are worth keeping.
-    static std::map<std::string, std::shared_ptr<Font>> fonts;
-    std::filesystem::path root = Resources::Root();
-    if (root.empty()) root = std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets";
-    const std::string path = (root / "fonts" / "Comfortaa-Bold.ttf").string();
-    auto it = fonts.find(path);
+    // One font per assets root, kept for the run: glyph atlases are worth keeping. Asked for by
+    // every label every frame, so the last answer is remembered.
+    static std::map<std::filesystem::path, std::shared_ptr<Font>> fonts;
+    static std::filesystem::path lastRoot;
+    static const std::shared_ptr<Font>* last = nullptr;
+    const std::filesystem::path& root = Resources::Root();
+    if (last && root == lastRoot) return *last;
+    auto it = fonts.find(root);
     if (it == fonts.end()) {
+        const std::filesystem::path dir = root.empty() ? std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets" : root;
+        const std::string path = (dir / "fonts" / "Comfortaa-Bold.ttf").string();
         std::string error;
         auto font = Font::Load(path, &error);
         if (!font) Log::Error("the interface font could not be loaded: " + error);
-        it = fonts.emplace(path, std::move(font)).first;
+        it = fonts.emplace(root, std::move(font)).first;
     }
-    return it->second;
+    lastRoot = root;
+    last = &it->second;
+    return *last;
 }
 
 const Font* Text::UsedFont() const { return font ? font.get() : DefaultFont().get(); }
