@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiModule.h"
@@ -118,6 +119,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
+        engine.AddModule<AudioModule>();  // silent device headless; advances after rendering
         try {
             content::Install(engine, assets);
             engine.LoadSceneNow(0);

@@ -15,6 +15,9 @@ std::uint64_t g_nextSerial = 1;
 AudioServerDef DefForCurrentEngine() {
     AudioServerDef def;
     def.headless = Engine::HasCurrent() ? Engine::Current().options().headless : true;
+    // The game's clips are made at 44.1 kHz: mixing at their rate spares resampling them at load
+    // (the music alone would take a good part of the start-up budget).
+    def.sampleRate = 44100;
     return def;
 }
 
