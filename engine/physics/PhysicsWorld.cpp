@@ -413,6 +413,8 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
         Log::Error("Physics: SetGravity was given a non-finite vector; gravity unchanged");
         return;
     }
+    // The flight sets gravity every step, mostly to what it already is.
+    if (gravity == w.def.gravity) return;
     w.def.gravity = gravity;
     w.world->setGravity(ToBt(gravity));
     // Bodies asleep under the old gravity must feel the new one.

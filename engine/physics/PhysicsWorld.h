@@ -41,7 +41,7 @@ public:
     void Step(float dt);
 
     // --- settings -----------------------------------------------------------------------------
-    void SetGravity(const Vector3& gravity);  // wakes every dynamic body
+    void SetGravity(const Vector3& gravity);  // a change wakes every dynamic body
     Vector3 Gravity() const;
     // Layers 0..31; the matrix is symmetric. All pairs collide by default.
     void SetLayerCollision(int layerA, int layerB, bool collide);
@@ -73,6 +73,8 @@ public:
     void MovePosition(BodyId body, const Vector3& position);
     void MoveRotation(BodyId body, const Quaternion& rotation);
 
+    // Velocities of the body's own origin. A kinematic body reports the velocity of its last move;
+    // setting one has no effect (its moves decide how it travels). Setting wakes the body.
     Vector3 GetLinearVelocity(BodyId body) const;
     void SetLinearVelocity(BodyId body, const Vector3& velocity);
     Vector3 GetAngularVelocity(BodyId body) const;  // radians per second
@@ -80,12 +82,15 @@ public:
     // Velocity of the body's material at a world point.
     Vector3 GetPointVelocity(BodyId body, const Vector3& worldPoint) const;
 
-    // Accumulated and applied in the next step (dynamic bodies only; kinematic ones ignore them).
+    // Accumulated and applied in the next step, after this step's drag and before gravity and the
+    // solver (dynamic bodies only; kinematic ones ignore them). Torques act about the centre of
+    // mass; AddForceAtPosition adds the torque of a force applied at a world point.
     void AddForce(BodyId body, const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(BodyId body, const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(BodyId body, const Vector3& force, const Vector3& worldPoint,
                             ForceMode mode = ForceMode::Force);
 
+    // Must be above zero; inertia follows the shapes, scaled to the mass.
     float GetMass(BodyId body) const;
     void SetMass(BodyId body, float mass);
     Vector3 GetWorldCenterOfMass(BodyId body) const;
@@ -99,6 +104,7 @@ public:
     void SetUseGravity(BodyId body, bool useGravity);
     uint8_t GetFreeze(BodyId body) const;
     void SetFreeze(BodyId body, uint8_t freezeFlags);
+    // Swept collision against everything in the way, for small fast bodies.
     bool GetContinuous(BodyId body) const;
     void SetContinuous(BodyId body, bool continuous);
 

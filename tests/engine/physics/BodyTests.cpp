@@ -301,6 +301,22 @@ TEST(Sleep, RestingBodyFallsAsleepAndAForceWakesIt) {
     EXPECT_GT(w.GetPosition(crate).z, 0.f);
 }
 
+TEST(Gravity, ChangingItWakesSleepersAndSparesBodiesWithoutGravity) {
+    PhysicsWorld w;
+    const BodyId crate = SleepingCrate(w);
+    ASSERT_TRUE(w.IsSleeping(crate));
+    const BodyId floater = Sphere(w, {5, 3, 0});
+    w.SetUseGravity(floater, false);
+    w.SetGravity({0, -9.81f, -9.81f});  // the launch's gravity pulls backwards too
+    EXPECT_EQ(w.Gravity(), Vector3(0, -9.81f, -9.81f));
+    StepN(w, 25);
+    EXPECT_LT(w.GetPosition(crate).z, -0.5f);  // slides: 9.81 sideways beats friction 0.6 x 9.81
+    EXPECT_EQ(w.GetPosition(floater), Vector3(5, 3, 0));
+    w.SetUseGravity(floater, true);
+    StepN(w, 5);
+    EXPECT_LT(w.GetLinearVelocity(floater).z, -0.5f);
+}
+
 TEST(Sleep, NewJointWakesItsBodies) {
     PhysicsWorld w;
     const BodyId crate = SleepingCrate(w);

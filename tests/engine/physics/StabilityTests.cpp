@@ -219,7 +219,12 @@ TEST(Determinism, TwoRunsAndAResetWorldGiveTheSameBytes) {
         PhysicsWorld w;
         BuildScene(w);
         Record(w, 120);  // a level played part way, then a new one from scratch
+        const BodyId old{1, 0};
+        ASSERT_TRUE(w.IsValid(old));
         w.Reset();
+        EXPECT_FALSE(w.IsValid(old));
+        EXPECT_EQ(w.BodyCount(), 0);
+        EXPECT_TRUE(w.ContactEvents().empty());
         BuildScene(w);
         afterReset = Record(w, 300);
     }
