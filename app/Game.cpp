@@ -12,6 +12,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/platform/Device.h"
 #include "engine/render/RenderModule.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiModule.h"
@@ -116,6 +117,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         eo.dataDir = dataDir;
         Engine engine(eo);
         engine.AddModule<PlatformModule>(*platform);
+        Device::Use(platform.get());
         ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
@@ -156,6 +158,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         if (o.stateHash) std::printf("state %016" PRIx64 "\n", engine.StateHash(PrefsDigest()));
     }
     Prefs::Use(nullptr);
+    Device::Use(nullptr);
     return exitCode;
 }
 

@@ -33,8 +33,27 @@ public:
     static void SetIsTutorialCompleted(bool);
 
     void OnCreate() override;
+    void OnFirstFrame() override;
+
+    void Restart();
+    void ClearLevel();
+    void SetPause();
+    void SetPauseSettings();
+    void LevelWin();
+    void LevelFail();
+    void NextLevel();
 
 private:
+    void PrepareGame();
+    void StartGame();
+    void OnLevelStarted();
+    int GetRandomNumber();
+    void LevelFailPopup();
+    void OnLevelWin();
+    void OpenWinPopup();
+    int PlayTime() const;
+    void ReportFinished(bool won);
+
     DateTime _startTime;
     RewardInGame _reward;
 };

@@ -1,0 +1,28 @@
+#include "game/game_flow/LevelLogic.h"
+
+#include "game/game_flow/Progress.h"
+
+namespace game {
+
+LevelLogic* LevelLogic::Instance = nullptr;
+
+LevelInfo* LevelLogic::Info() {
+    LevelsConfig* levels = ConfigHandler::Levels();
+    int tutorial = GlobalParameters::LevelNumberTutorial();
+    if (tutorial >= 0 && tutorial < static_cast<int>(levels->tutorial.size())) return levels->tutorial[tutorial].Get();
+    int count = static_cast<int>(levels->main.size());
+    int index = GlobalParameters::LevelNumber();
+    if (index < 0 || index >= count) index = 0;
+    GlobalParameters::SetLevelNumber(index);
+    if (index < count && levels->main[index]) return levels->main[index].Get();
+    for (int i = 0; i < count; ++i)
+        if (levels->main[i]) {
+            GlobalParameters::SetLevelNumber(i);
+            return levels->main[i].Get();
+        }
+    return nullptr;
+}
+
+void LevelLogic::OnGamePreparing() { Prepared.Raise(); }
+
+}  // namespace game

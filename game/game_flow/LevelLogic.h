@@ -1,0 +1,20 @@
+#pragma once
+// Chooses the current level from the saved counters and builds it at every preparation.
+#include "game/game_flow/Configs.h"
+#include "game/game_flow/ExtendedMono.h"
+
+namespace game {
+
+class LevelLogic : public Behaviour {
+public:
+    static LevelLogic* Instance;
+    Event<> Prepared;
+
+    void OnCreate() override { Instance = this; }
+    // Computed at every read from the counters; corrects LevelNumber when it points nowhere.
+    static LevelInfo* Info();
+    // Builds the current level (the rocket and cargo builders join here as they land).
+    void OnGamePreparing();
+};
+
+}  // namespace game

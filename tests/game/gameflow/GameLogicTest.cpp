@@ -1,0 +1,234 @@
+// The level loop end to end, in-process: a small game scene with the controller, the state
+// machine, the screen and bare popups, over a level list written for the test.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Resources.h"
+#include "game/game_flow/Configs.h"
+#include "game/game_flow/GameLogic.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/game_flow/Progress.h"
+#include "game/services/VantrelIntegration.h"
+#include "game/ui/GamePopups.h"
+#include "tests/game/GameTestSupport.h"
+
+using namespace game;
+
+namespace {
+struct LoopEnv : gametest::GameEnv {
+    std::filesystem::path root = dir / "assets";
+    GameLogic* logic = nullptr;
+    GameEventsHolder* events = nullptr;
+    std::vector<std::string> log;
+
+    explicit LoopEnv(int tutorials = 2, int mains = 5, bool random = false) {
+        std::filesystem::create_directories(root / "Configs");
+        std::filesystem::create_directories(root / "Levels");
+        nlohmann::json levels = {{"$type", "LevelsConfig"}, {"randomLevel", random}, {"main", nlohmann::json::array()},
+                                 {"tutorial", nlohmann::json::array()}};
+        for (int i = 0; i < tutorials; ++i) {
+            std::ofstream(root / ("Levels/T" + std::to_string(i) + ".json")) << R"({"$type": "LevelInfo", "isTutorial": true})";
+            levels["tutorial"].push_back("Levels/T" + std::to_string(i));
+        }
+        for (int i = 0; i < mains; ++i) {
+            std::ofstream(root / ("Levels/M" + std::to_string(i) + ".json")) << R"({"$type": "LevelInfo"})";
+            levels["main"].push_back("Levels/M" + std::to_string(i));
+        }
+        std::ofstream(root / "Configs/LevelsConfig.json") << levels.dump();
+        std::ofstream(root / "Configs/GameConfig.json") << R"({"$type": "GameConfig"})";
+        std::ofstream(root / "Configs/PopupsConfig.json")
+            << R"({"$type": "PopupsConfig", "Popups": ["StartGamePopup", "WinPopup", "LosePopup", "PausePopup", "SettingsPopup"]})";
+        Resources::SetRoot(root);
+        Resources::Clear();
+        RegisterGameAssetTypes();
+        engine->RegisterTemplate("StartGamePopup", [](GameObject& r) { r.Add<StartGamePopup>(); });
+        engine->RegisterTemplate("WinPopup", [](GameObject& r) { r.Add<WinPopup>(); });
+        engine->RegisterTemplate("LosePopup", [](GameObject& r) { r.Add<LosePopup>(); });
+        engine->RegisterTemplate("PausePopup", [](GameObject& r) { r.Add<PausePopup>(); });
+        engine->RegisterTemplate("SettingsPopup", [](GameObject& r) { r.Add<SettingsPopup>(); });
+
+        engine->RegisterScene(1, "Game", [this](Scene& s) {
+            s.Create("Services").Add<VantrelIntegration>();
+            s.Create("Screen").Add<GameScreen>();
+            s.Create("Level").Add<LevelLogic>();
+            GameObject& states = s.Create("States");
+            auto& prep = states.CreateChild("Preparation").Add<PreparationState>();
+            auto& flight = states.CreateChild("Flight").Add<FlightState>();
+            GameStateTransition t;
+            t._nextState = &flight;
+            prep._transitions.push_back(t);
+            GameObject& game = s.Create("Game");
+            auto& holder = game.Add<GameEventsHolder>();
+            auto& handler = game.Add<GameStateHandler>();
+            handler._startingState = &prep;
+            auto& l = game.Add<GameLogic>();
+            l._events = &holder;
+            l._states = &handler;
+            logic = &l;
+            events = &holder;
+            for (const char* name : {"Preparing", "Started", "Victory", "Defeat", "Ended"}) {
+                std::string n = name;
+                Event<>* e = n == "Preparing" ? &holder.Preparing
+                             : n == "Started" ? &holder.Started
+                             : n == "Victory" ? &holder.Victory
+                             : n == "Defeat"  ? &holder.Defeat
+                                              : &holder.Ended;
+                e->Subscribe([this, n] { log.push_back(n); });
+            }
+        });
+        GameEventsHolder::IsFirstOpen = true;
+        engine->LoadSceneNow(1);
+    }
+    ~LoopEnv() { Resources::Clear(); }
+
+    Popup* Top() { return GameScreen::Instance->TopPopup(); }
+    void Frames(int n) { engine->RunFrames(n); }
+    // Closes the popup on top and lets the close finish.
+    void CloseTop() {
+        ASSERT_NE(Top(), nullptr);
+        Top()->Close();
+        Frames(2);
+    }
+    void StartLevel() {
+        Frames(2);  // the start popup opens a frame after the first frame's Restart
+        ASSERT_NE(Top(), nullptr);
+        ASSERT_NE(dynamic_cast<StartGamePopup*>(Top()), nullptr);
+        CloseTop();
+        ASSERT_TRUE(events->IsStarted);
+    }
+    void WinAndGoOn() {
+        logic->LevelWin();
+        Frames(3 * 60 + 2);
+        ASSERT_NE(dynamic_cast<WinPopup*>(Top()), nullptr);
+        CloseTop();
+    }
+    std::vector<nlohmann::json> Analytics() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+};
+}  // namespace
+
+TEST(GameLogicTest, TutorialThenMainLevelsInOrderAndAround) {
+    LoopEnv g(2, 5);
+    g.StartLevel();
+    EXPECT_TRUE(LevelLogic::Info()->isTutorial);
+    g.WinAndGoOn();
+    EXPECT_EQ(GlobalParameters::LevelNumberTutorial(), 1);
+    EXPECT_TRUE(Prefs::HasKey("TUTORIAL_COMPLETED"));
+    g.StartLevel();
+    g.WinAndGoOn();
+    EXPECT_EQ(GlobalParameters::LevelNumberTutorial(), 2);
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i) {
+        g.StartLevel();
+        seen.push_back(GlobalParameters::LevelNumber());
+        g.WinAndGoOn();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+    EXPECT_EQ(Stats::WinCount(), 8.0);
+    EXPECT_EQ(Stats::PlaysCount(), 8.0);
+    EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), 9.0);
+}
+
+TEST(GameLogicTest, VerdictsRaiseTheirEventsWaitThreeSecondsAndCountOnce) {
+    LoopEnv g;
+    g.logic->LevelWin();  // before the start popup closed: ignored
+    g.StartLevel();
+    g.log.clear();
+    g.logic->LevelWin();
+    g.logic->LevelFail();  // a second verdict: ignored
+    EXPECT_EQ(g.log, (std::vector<std::string>{"Victory", "Ended"}));
+    EXPECT_EQ(Stats::WinCount(), 1.0);
+    g.Frames(3 * 60 - 2);
+    EXPECT_EQ(GameScreen::Instance->OpenCount(), 0u);
+    g.Frames(4);
+    EXPECT_NE(dynamic_cast<WinPopup*>(g.Top()), nullptr);
+    auto a = g.Analytics();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]["event"], "level_start");
+    EXPECT_EQ(a[0]["level_id"], "0");
+    EXPECT_EQ(a[1]["event"], "level_finished");
+    EXPECT_EQ(a[1]["level_id"], "1");
+    EXPECT_EQ(a[1]["result"], "win");
+}
+
+TEST(GameLogicTest, AFailReportsTheSecondsComponentAndRestartsTheSameLevel) {
+    LoopEnv g(0, 3);
+    g.StartLevel();
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 1);
+    g.Frames(75 * 60);
+    g.logic->LevelFail();
+    auto a = g.Analytics();
+    EXPECT_EQ(a.back()["result"], "lose");
+    EXPECT_EQ(a.back()["level_id"], "0");
+    EXPECT_EQ(a.back()["playTime"], 15);  // 1 min 15 s: the seconds component
+    g.Frames(3 * 60 + 2);
+    EXPECT_NE(dynamic_cast<LosePopup*>(g.Top()), nullptr);
+    g.CloseTop();
+    EXPECT_EQ(GlobalParameters::LevelNumber(), 0);
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 2);
+    g.StartLevel();
+    g.WinAndGoOn();  // the next level's counter starts again
+    EXPECT_EQ(GlobalParameters::LevelNumber(), 1);
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 1);
+}
+
+TEST(GameLogicTest, RestartOfARunningLevelEndsItAndCancelsAPendingVerdictWait) {
+    LoopEnv g;
+    g.StartLevel();
+    g.log.clear();
+    g.logic->Restart();  // e.g. the pause popup's Home
+    EXPECT_EQ(g.log, (std::vector<std::string>{"Ended", "Preparing"}));
+    EXPECT_FALSE(g.events->IsStarted);
+    g.StartLevel();
+    g.logic->LevelFail();
+    g.Frames(60);
+    g.logic->Restart();  // during the three-second wait
+    g.Frames(2);
+    ASSERT_NE(dynamic_cast<StartGamePopup*>(g.Top()), nullptr);
+    g.CloseTop();
+    g.Frames(4 * 60);
+    EXPECT_EQ(GameScreen::Instance->OpenCount(), 0u);  // no stale lose popup in the new attempt
+    EXPECT_TRUE(g.events->IsStarted);
+}
+
+TEST(GameLogicTest, PauseTogglesAndOpensThePopupOnce) {
+    LoopEnv g;
+    g.StartLevel();
+    g.logic->SetPause();
+    g.logic->SetPause();
+    g.Frames(2);
+    EXPECT_FALSE(g.events->IsPaused);
+    EXPECT_EQ(GameScreen::Instance->OpenCount(), 1u);
+    EXPECT_NE(dynamic_cast<PausePopup*>(g.Top()), nullptr);
+}
+
+TEST(GameLogicTest, RandomLevelsNeverRepeatAndOneLevelStaysPut) {
+    {
+        LoopEnv g(0, 4, true);
+        for (int i = 0; i < 12; ++i) {
+            g.StartLevel();
+            int before = GlobalParameters::LevelNumber();
+            g.WinAndGoOn();
+            EXPECT_NE(GlobalParameters::LevelNumber(), before);
+        }
+    }
+    {
+        LoopEnv g(0, 1, true);
+        g.StartLevel();
+        g.WinAndGoOn();  // would loop for ever drawing a different level
+        EXPECT_EQ(GlobalParameters::LevelNumber(), 0);
+    }
+}
+
+TEST(GameLogicTest, EmptyMainListIsReportedAndTheFlowGoesOn) {
+    LogCapture log;
+    LoopEnv g(1, 0);
+    g.StartLevel();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels not found"));
+}
