@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/game_flow/ObjectConfig.h"
+#include "game/rocket/RocketPreferences.h"
 #include "game/skins/VisualData.h"
 
 namespace game {
@@ -45,6 +46,7 @@ public:
 
     int targetFrameRate = 60;
     PlayerParameters player;
+    RocketPreferences rocket;
     VibrationParameters vibration;
     ControlParameters control;
 
@@ -52,6 +54,7 @@ public:
     void Fields(V& v) {
         v("targetFrameRate", targetFrameRate);
         v("player", player);
+        v("rocket", rocket);
         v("vibration", vibration);
         v("control", control);
     }
