@@ -1,6 +1,7 @@
 #include "game/game_flow/LevelLogic.h"
 
 #include "game/game_flow/Progress.h"
+#include "game/rocket/Rocket.h"
 
 namespace game {
 
@@ -22,6 +23,9 @@ LevelInfo* LevelLogic::Info() {
         }
     return nullptr;
 }
+
+RocketBase* LevelLogic::Rocket() const { return static_cast<RocketBase*>(_rocket.Get()); }
+void LevelLogic::SetRocket(RocketBase* r) { _rocket = r; }
 
 void LevelLogic::OnGamePreparing() { Prepared.Raise(); }
 

@@ -5,16 +5,25 @@
 
 namespace game {
 
+class RocketBase;
+
 class LevelLogic : public Behaviour {
 public:
     static LevelLogic* Instance;
     Event<> Prepared;
+
+    // The rocket built for the current level.
+    RocketBase* Rocket() const;
+    void SetRocket(RocketBase* r);
 
     void OnCreate() override { Instance = this; }
     // Computed at every read from the counters; corrects LevelNumber when it points nowhere.
     static LevelInfo* Info();
     // Builds the current level (the rocket and cargo builders join here as they land).
     void OnGamePreparing();
+
+private:
+    Ref<Behaviour> _rocket;  // a RocketBase
 };
 
 }  // namespace game

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/Resources.h"
+#include "game/game_flow/Configs.h"
+#include "game/rocket/Rocket.h"
+#include "tests/game/GameTestSupport.h"
+
+using namespace game;
+
+namespace {
+struct RocketEnv : gametest::GameEnv {
+    RocketEnv() {
+        Resources::SetRoot(std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets");
+        Resources::Clear();
+        RegisterGameAssetTypes();
+    }
+    ~RocketEnv() { Resources::Clear(); }
+};
+}  // namespace
+
+TEST(RocketMovementTest, ClimbsAtSpeedPerStepAndFakeMotionLeavesTheTransform) {
+    RocketEnv env;
+    GameObject& go = env.engine->CreateObject("Rocket");
+    go.transform().SetPosition({3, 4, 5});
+    auto& m = go.Add<RocketMovement>();
+    m._motion = std::make_shared<FakeMotion>();
+    env.engine->Frame();
+    EXPECT_EQ(go.transform().position(), Vector3(0.f));  // put at the origin at its start
+    m.StartMoveUp();
+    env.engine->RunFrames(60 * 11);  // ramp (about 1 s) then 10 s at full thrust
+    float speed = ConfigHandler::Main()->rocket.move.speed;
+    EXPECT_GE(m.Acceleration(), 1.f);
+    EXPECT_LT(m.Acceleration(), 1.f + 1.f / 60.f + 1e-5f);
+    // About a second of ramp (averaging half thrust), then ten seconds at the factor it ended on.
+    EXPECT_NEAR(m.CoveredDistance(), speed * (0.5f + 10.f * m.Acceleration()), speed * 0.05f);
+    EXPECT_EQ(go.transform().position(), Vector3(0.f));
+    float before = m.CoveredDistance();
+    env.engine->Frame();
+    EXPECT_GT(m.CoveredDistance(), before);
+}
+
+TEST(RocketMovementTest, AfterStopTheDistancePeaksAndShrinks) {
+    RocketEnv env;
+    auto& m = env.engine->CreateObject("Rocket").Add<RocketMovement>();
+    m._motion = std::make_shared<FakeMotion>();
+    env.engine->Frame();
+    m.StartMoveUp();
+    env.engine->RunFrames(120);
+    m.Stop();
+    float peak = m.CoveredDistance();
+    for (int i = 0; i < 120; ++i) {
+        env.engine->Frame();
+        peak = std::max(peak, m.CoveredDistance());
+    }
+    EXPECT_GT(peak, 0.f);
+    EXPECT_LT(m.CoveredDistance(), peak);
+    EXPECT_LE(m.Acceleration(), -1.f);
+    EXPECT_TRUE(m.IsFly());
+}
+
+TEST(PlacementPointsTest, RandomPicksOnlyFreePoints) {
+    RocketEnv env;
+    GameObject& r = env.engine->CreateObject("Rocket");
+    auto& p = r.Add<PlacementPointProvider>();
+    p._mainPoint = &r.CreateChild("Main").transform();
+    for (int i = 0; i < 3; ++i) p._additionalPoints.push_back(&r.CreateChild("P" + std::to_string(i)).transform());
+    std::set<Transform*> used;
+    for (int i = 0; i < 3; ++i) {
+        Transform* t = p.Random();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(used.count(t), 0u);
+        used.insert(t);
+        env.engine->CreateObject("Cargo", t);
+    }
+    EXPECT_EQ(p.Random(), nullptr);
+}
+
+TEST(RocketRotationTest, AWobbleIsCutByTheNextAndEndsBackAtTheStart) {
+    RocketEnv env;
+    GameObject& r = env.engine->CreateObject("Rocket");
+    auto& rot = r.Add<RocketRotation>();
+    env.engine->Frame();
+    rot.RotateByAngle(15.f, 0.5f);
+    env.engine->RunFrames(5);
+    rot.RotateByAngle(15.f, 0.5f);
+    env.engine->RunFrames(90);
+    EXPECT_LT(Quat::Angle(r.transform().rotation(), Quat::Identity()), 0.05f);
+}
