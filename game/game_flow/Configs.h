@@ -68,11 +68,15 @@ public:
 
     bool isTutorial = false;
     int hitsToWin = 8;
+    std::string rocket;                  // the rocket's template
+    std::vector<std::string> shipments;  // the cargo's templates, in placement order
 
     template <class V>
     void Fields(V& v) {
         v("isTutorial", isTutorial);
         v("hitsToWin", hitsToWin);
+        v("rocket", rocket);
+        v("shipments", shipments);
     }
 };
 

@@ -34,6 +34,9 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
 
     void Restart();
     void ClearLevel();

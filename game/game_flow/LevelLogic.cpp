@@ -1,6 +1,7 @@
 #include "game/game_flow/LevelLogic.h"
 
 #include "game/game_flow/Progress.h"
+#include "game/game_flow/Generators.h"
 #include "game/rocket/Rocket.h"
 
 namespace game {
@@ -27,6 +28,13 @@ LevelInfo* LevelLogic::Info() {
 RocketBase* LevelLogic::Rocket() const { return static_cast<RocketBase*>(_rocket.Get()); }
 void LevelLogic::SetRocket(RocketBase* r) { _rocket = r; }
 
-void LevelLogic::OnGamePreparing() { Prepared.Raise(); }
+void LevelLogic::OnGamePreparing() {
+    if (auto* gen = static_cast<RocketGenerator*>(_rocketGenerator.Get())) {
+        gen->Clear();
+        SetRocket(gen->Generate());
+    }
+    // The cargo and the ground join here with their subsystems.
+    Prepared.Raise();
+}
 
 }  // namespace game

@@ -6,17 +6,22 @@
 namespace game {
 
 class RocketBase;
+class RocketGenerator;
 
 class LevelLogic : public Behaviour {
 public:
     static LevelLogic* Instance;
     Event<> Prepared;
+    Ref<Behaviour> _rocketGenerator;  // a RocketGenerator, set in the editor
 
     // The rocket built for the current level.
     RocketBase* Rocket() const;
     void SetRocket(RocketBase* r);
 
     void OnCreate() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
     // Computed at every read from the counters; corrects LevelNumber when it points nowhere.
     static LevelInfo* Info();
     // Builds the current level (the rocket and cargo builders join here as they land).

@@ -85,6 +85,7 @@ void Rocket::StopFly() {
 
 void Rocket::OnFirstFrame() {
     if (Fuel()) Fuel()->Init();
+    if (!GameLogic::Instance) return;  // a rocket shown outside a level (a test, a menu) only fuels up
     GameEventsHolder& events = GameLogic::Instance->Events();
     _subs.Add(events.Victory.Subscribe([this] {
         if (_finish) _finish->OnLevelWin();

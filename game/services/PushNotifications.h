@@ -22,6 +22,9 @@ public:
     static NotificationChannel notifyImportantChannel;
 
     void OnCreate() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnFirstFrame() override;
 
     static void SendDefaultNotify(const std::string& _title, const std::string& _text, const DateTime& _time);

@@ -103,6 +103,10 @@ class GameScreen : public BaseScreen {
 public:
     static GameScreen* Instance;
     void OnCreate() override { Instance = this; }
+    void OnDestroy() override {
+        BaseScreen::OnDestroy();
+        if (Instance == this) Instance = nullptr;
+    }
     void Settings();
 };
 
@@ -144,6 +148,9 @@ public:
     static WindowController* Instance;
     std::vector<Ref<WindowObject>> windows;
     void OnCreate() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
     template <class T>
     void OpenWindow(const std::string& name, std::function<void(T*)> openAction, Callback closeAction) {
         for (auto& w : windows)

@@ -1,0 +1,71 @@
+#include "game/game_flow/Generators.h"
+
+#include <algorithm>
+
+#include "game/game_flow/LevelLogic.h"
+#include "game/rocket/Rocket.h"
+
+namespace game {
+
+template <class T>
+LevelInfo* Generator<T>::Info() {
+    return LevelLogic::Info();
+}
+template class Generator<RocketBase>;
+template class Generator<Transform>;
+template class Generator<Level>;
+
+RocketBase* RocketGenerator::Generate() {
+    LevelInfo* info = Info();
+    if (!info || info->rocket.empty()) return nullptr;
+    GameObject* go = Instantiate(info->rocket);
+    if (!go) return nullptr;
+    go->transform().SetPosition(Vector3{0.f});
+    auto* rocket = go->Get<RocketBase>();
+    if (!rocket) Log::Error("template '" + info->rocket + "' of " + info->Path() + " has no rocket on its root");
+    _rocket = rocket;
+    return rocket;
+}
+
+void RocketGenerator::Clear() {
+    if (_rocket) Destroy(_rocket->gameObject());
+    _rocket = nullptr;
+}
+
+void EnvGenerate::OnDestroy() {
+    auto& list = GameLogic::Generators();
+    list.erase(std::remove(list.begin(), list.end(), static_cast<IGenerator*>(this)), list.end());
+}
+
+void EnvGenerate::Clear() {
+    for (auto& g : _inGameObject)
+        if (g) Destroy(g.Get());
+    _inGameObject.clear();
+}
+
+void LevelGenerator::Clear() {
+    for (auto& l : _objectsInGame)
+        if (l) Destroy(l->gameObject());
+    _objectsInGame.clear();
+}
+
+bool ValidateLevels() {
+    LevelsConfig* levels = ConfigHandler::Levels();
+    bool ok = true;
+    Engine& e = Engine::Current();
+    for (auto* list : {&levels->tutorial, &levels->main})
+        for (auto& ref : *list) {
+            LevelInfo* info = ref.Get();
+            if (!info) continue;
+            auto check = [&](const std::string& name, const char* what) {
+                if (name.empty() || e.HasTemplate(name)) return;
+                Log::Error(info->Path() + ": " + what + " template '" + name + "' does not exist");
+                ok = false;
+            };
+            check(info->rocket, "rocket");
+            for (auto& s : info->shipments) check(s, "shipment");
+        }
+    return ok;
+}
+
+}  // namespace game

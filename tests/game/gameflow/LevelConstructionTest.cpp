@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/assets/Resources.h"
+#include "game/game_flow/Generators.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/game_flow/Progress.h"
+#include "game/rocket/Rocket.h"
+#include "tests/game/GameTestSupport.h"
+
+using namespace game;
+
+namespace {
+struct LevelsEnv : gametest::GameEnv {
+    std::filesystem::path root = dir / "assets";
+    explicit LevelsEnv(const std::string& levelsJson) {
+        std::filesystem::create_directories(root / "Configs");
+        std::filesystem::create_directories(root / "Levels");
+        for (const char* n : {"A", "B", "C"})
+            std::ofstream(root / "Levels" / (std::string(n) + ".json"))
+                << R"({"$type": "LevelInfo", "rocket": "TestRocket", "hitsToWin": )" << (n[0] - 'A' + 1) << "}";
+        std::ofstream(root / "Levels/Bad.json") << R"({"$type": "LevelInfo", "rocket": "NoSuchRocket"})";
+        std::ofstream(root / "Configs/LevelsConfig.json") << levelsJson;
+        Resources::SetRoot(root);
+        Resources::Clear();
+        RegisterGameAssetTypes();
+        engine->RegisterTemplate("TestRocket", [](GameObject& r) { r.Add<Rocket>(); });
+    }
+    ~LevelsEnv() { Resources::Clear(); }
+};
+}  // namespace
+
+TEST(LevelConstructionTest, ChoiceFollowsTheCountersAndCorrectsThem) {
+    {
+        LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": ["Levels/A", "Levels/A", "Levels/A"],
+                         "main": ["Levels/A", "Levels/B", "Levels/C", "Levels/B"]})");
+        GlobalParameters::SetLevelNumberTutorial(3);
+        GlobalParameters::SetLevelNumber(7);
+        EXPECT_EQ(LevelLogic::Info()->hitsToWin, 1);
+        EXPECT_EQ(Prefs::GetInt("LevelNumberG"), 0);
+    }
+    {
+        LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": [null, "Levels/A", "Levels/B"]})");
+        EXPECT_EQ(LevelLogic::Info()->hitsToWin, 1);
+        EXPECT_EQ(GlobalParameters::LevelNumber(), 1);
+    }
+}
+
+TEST(LevelConstructionTest, TwoPreparationsLeaveOneRocketAtTheOrigin) {
+    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A"]})");
+    GameObject& level = env.engine->CreateObject("Level");
+    level.SetActive(false);
+    auto& logic = level.Add<LevelLogic>();
+    auto& gen = level.Add<RocketGenerator>();
+    logic._rocketGenerator = &gen;
+    level.SetActive(true);
+    int prepared = 0;
+    logic.Prepared.Subscribe([&] { ++prepared; });
+    logic.OnGamePreparing();
+    env.engine->Frame();
+    logic.OnGamePreparing();
+    env.engine->Frame();
+    EXPECT_EQ(prepared, 2);
+    EXPECT_EQ(env.engine->ActiveScene().FindObjectsOfType<Rocket>().size(), 1u);
+    ASSERT_NE(logic.Rocket(), nullptr);
+    EXPECT_EQ(logic.Rocket()->transform().position(), Vector3(0.f));
+}
+
+TEST(LevelConstructionTest, EnvironmentGeneratorsLeaveTheListWithTheirObject) {
+    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A"]})");
+    GameObject& go = env.engine->CreateObject("Env");
+    auto& g = go.Add<EnvGenerate>();
+    GameObject& prop = env.engine->CreateObject("Prop");
+    g._inGameObject.push_back(&prop);
+    ASSERT_EQ(GameLogic::Generators().size(), 1u);
+    g.Clear();
+    Destroy(go);
+    env.engine->Frame();
+    EXPECT_TRUE(GameLogic::Generators().empty());
+    EXPECT_EQ(env.engine->ActiveScene().Find("Prop"), nullptr);
+}
+
+TEST(LevelConstructionTest, AMissingTemplateIsAnErrorNamingTheAsset) {
+    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A", "Levels/Bad"]})");
+    LogCapture log;
+    EXPECT_FALSE(ValidateLevels());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels/Bad"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchRocket"));
+}
