@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/PopupContent.h"
 #include "content/Scenes.h"
 #include "engine/assets/Resources.h"
 #include "game/game_flow/Configs.h"
@@ -11,6 +12,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     engine::Resources::Clear();  // a fresh engine starts with freshly loaded assets
     game::RegisterGameAssetTypes();
     RegisterScenes(engine);
+    RegisterPopupTemplates(engine);
 }
 
 }  // namespace content

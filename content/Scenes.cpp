@@ -1,5 +1,7 @@
 #include "content/Scenes.h"
 
+#include "content/BootContent.h"
+#include "content/HudContent.h"
 #include "content/SoundContent.h"
 #include "game/services/PushNotifications.h"
 #include "game/services/VantrelIntegration.h"
@@ -25,12 +27,17 @@ void BuildBootScene(Scene& scene) {
     EnsureServices(scene);
     // Scene content of later subsystems is added below.
     BuildSoundContent(scene);
+    BuildBootContent(scene);
 }
 
 void BuildGameScene(Scene& scene) {
     (void)scene;
     // Scene content of later subsystems is added below.
     BuildSoundContent(scene);
+    ScreenInterface hud = BuildScreenInterface(scene);
+
+    // Keep last: binds the launch button to the preparation state built above.
+    BindLaunchButton(scene, hud);
 }
 
 void RegisterScenes(Engine& engine) {

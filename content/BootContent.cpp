@@ -1,0 +1,96 @@
+#include "content/BootContent.h"
+
+#include "content/PopupContent.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/UiBuilder.h"
+#include "game/game_flow/BootLoader.h"
+#include "game/skins/GradientColorize.h"
+#include "game/ui/Popup.h"
+
+namespace content {
+
+using namespace engine;
+using namespace look;
+
+namespace {
+
+// A cloud drifting slowly to and fro.
+void Cloud(Transform& parent, Vector2 position, float width, float alpha, float drift, float period) {
+    Image& cloud = IconImage(parent, "Cloud", RectDef::Centered({width, width * 0.5f}, position), IconKind::Cloud);
+    cloud.color = Color(1.f, 1.f, 1.f, alpha);
+    Animator& a = cloud.gameObject().Add<Animator>();
+    const Vector3 p{position.x, position.y, 0.f};
+    a.AddState("Drift", StateEnd::Loop)
+        .LocalPosition("", {{0.f, p}, {period * 0.5f, p + Vector3{drift, 0.f, 0.f}}, {period, p}}, KeyShape::Smooth);
+    a.defaultState = "Drift";
+}
+
+}  // namespace
+
+BootScreen BuildBootContent(Scene& scene) {
+    (void)scene;  // the builders below make their objects in the scene being built
+    BootScreen boot;
+    Canvas& canvas = ui::CreateCanvas("BootCanvas");
+    Transform& root = canvas.transform();
+    boot.screen = &canvas.gameObject().Add<game::GameScreen>();
+
+    // A sunrise sky: day blue above, warm peach at the horizon.
+    GameObject& background = ui::CreateElement(root, "Background", RectDef::Stretch());
+    auto& sky = background.Add<RawImage>();
+    sky.raycastTarget = false;
+    auto& gradient = background.Add<game::GradientColorize>();
+    gradient.BackgroundRawImage = &sky;
+    gradient.LeftUpColor = gradient.RightUpColor = Color::Hex(0x4fb4ff);
+    gradient.LeftDownColor = gradient.RightDownColor = Color::Hex(0xffc9a3);
+
+    Cloud(root, {-300.f, 640.f}, 380.f, 0.85f, 60.f, 9.f);
+    Cloud(root, {330.f, 430.f}, 300.f, 0.7f, -50.f, 11.f);
+    Cloud(root, {-360.f, -220.f}, 260.f, 0.6f, 40.f, 8.f);
+    Cloud(root, {340.f, -420.f}, 420.f, 0.75f, -70.f, 12.f);
+
+    Heading(root, "Title", RectDef::Centered({980.f, 220.f}, {0.f, 650.f}), "LIFTLOAD", 190.f, kInk);
+    Text& tagline = Heading(root, "Tagline", RectDef::Centered({900.f, 80.f}, {0.f, 505.f}), "Pack it. Launch it. Fuel it!",
+                            56.f, Darker(kBlue, 0.7f));
+    tagline.outlineWidth = 3.f;
+
+    // The rocket bobs gently while the game loads.
+    GameObject& hero = ui::CreateElement(root, "Hero", RectDef::Centered({560.f, 560.f}, {0.f, 60.f}));
+    IconImage(hero.transform(), "Rocket", RectDef::Stretch(), IconKind::Rocket);
+    Animator& bob = hero.Add<Animator>();
+    bob.AddState("Bob", StateEnd::Loop)
+        .LocalPosition("", {{0.f, Vector3{0.f, 60.f, 0.f}}, {1.3f, Vector3{0.f, 90.f, 0.f}}, {2.6f, Vector3{0.f, 60.f, 0.f}}},
+                       KeyShape::Smooth);
+    bob.defaultState = "Bob";
+
+    // The loading bar near the bottom, its percentage on it.
+    Text& loading = Heading(root, "Loading", RectDef::At({0.5f, 0.f}, {0.f, 410.f}, {700.f, 80.f}), "Loading", 58.f,
+                            Darker(kOrange, 0.75f));
+    loading.outlineWidth = 4.f;
+    Image& track = Panel(root, "LoadingBar", RectDef::At({0.5f, 0.f}, {0.f, 300.f}, {800.f, 84.f}), Color(0.23f, 0.25f, 0.43f, 0.35f),
+                         42.f);
+    Image& fill = ui::CreateImage(track.transform(), "Fill", RectDef::Stretch(10.f), Color::Hex(0x7ee04f),
+                                  ui::RoundedSprite(32.f));
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Horizontal;
+    fill.fillOrigin = 0;
+    fill.fillAmount = 0.f;
+    fill.raycastTarget = false;
+    Text& percent = Heading(track.transform(), "Percent", RectDef::Stretch(), "0%", 54.f, kInk);
+    percent.outlineWidth = 4.f;
+    boot.bar = &fill;
+    boot.percent = &percent;
+
+    // Popups (the terms) open above everything else.
+    GameObject& popups = ui::CreateElement(root, "Popups", RectDef::Stretch());
+    boot.screen->PopupsParentToScale = popups.Get<RectTransform>();
+
+    GameObject& loader = Engine::Current().CreateObject("Loader");
+    auto& main = loader.Add<game::MainLoader>();
+    main.fillBar = &fill;
+    main.percents.push_back(&percent);
+    boot.loader = &main;
+    return boot;
+}
+
+}  // namespace content
