@@ -1,6 +1,8 @@
 #include "game/game_flow/GameState.h"
 
 #include "game/game_flow/GameLogic.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/rocket/Rocket.h"
 #include "game/sound/SoundPlayer.h"
 
 namespace game {
@@ -17,12 +19,24 @@ void PreparationState::Exit() { onExit.Invoke(); }
 
 void FlightState::Enter() { InvokeAtTime(_delay, [this] { FlyRocket(); }); }
 
+namespace {
+RocketBase* CurrentRocket() { return LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr; }
+}  // namespace
+
 void FlightState::FlyRocket() {
+    if (RocketBase* rocket = CurrentRocket()) {
+        rocket->OnFlyStarting();
+        rocket->StartFly();
+    }
     SoundPlayer::PlaySoundFx("StartFly");
     InvokeAtTime(_delay, [this] { EnableLogic(); });
 }
 
 void FlightState::EnableLogic() {
+    if (RocketBase* rocket = CurrentRocket()) {
+        rocket->OnFlyStarted();
+        rocket->EnableLogic();  // the fuel starts to burn
+    }
     SoundPlayer::PlayLoopFX("Fly");
     onEnter.Invoke();
 }

@@ -1,0 +1,168 @@
+#include "content/GameContent.h"
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/render/Meshes.h"
+#include "engine/scene/SceneComponents.h"
+#include "game/game_flow/GameLogic.h"
+#include "game/game_flow/Generators.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/game_flow/ScriptableEventsProvider.h"
+#include "game/rocket/Rocket.h"
+
+namespace content {
+
+using namespace engine;
+using namespace game;
+
+namespace {
+std::shared_ptr<Material> Flat(Color c, float emission = 0.f) {
+    auto m = std::make_shared<Material>(ShaderKind::Lit);
+    m->SetMainColor(c);
+    if (emission > 0.f) m->SetColor("_EmissionColor", c * emission);
+    return m;
+}
+
+GameObject& Part(GameObject& parent, const char* name, Mesh mesh, std::shared_ptr<Material> material, Vector3 pos,
+                 Vector3 euler = Vector3{0.f}) {
+    GameObject& go = parent.CreateChild(name);
+    go.transform().SetLocalPosition(pos);
+    go.transform().SetLocalEulerAngles(euler);
+    go.Add<MeshFilter>().SetMesh(std::move(mesh));
+    go.Add<MeshRenderer>().SetSharedMaterial(std::move(material));
+    return go;
+}
+
+ParticleSystem& Flame(GameObject& parent, const char* name, Color inner, Color outer, float rate, float size) {
+    GameObject& go = parent.CreateChild(name);
+    go.transform().SetLocalPosition({0.f, -0.15f, 0.f});
+    go.transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // under the upturned bell: the cone opens downwards
+    auto& ps = go.Add<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.rateOverTime = rate;
+    ps.startLifetime = {0.35f, 0.6f};
+    ps.startSpeed = {2.5f, 4.f};
+    ps.startSize = {size * 0.7f, size};
+    ps.startColor = {inner, outer};
+    ps.shape = EmitShape::Cone;
+    ps.shapeAngle = 12.f;
+    ps.shapeRadius = 0.18f;
+    ps.simulationSpace = SimulationSpace::World;
+    ps.sizeOverLifetimeEnabled = true;
+    ps.colorOverLifetimeEnabled = true;
+    ps.colorOverLifetimeEnd = Color(1.f, 0.6f, 0.2f, 0.f);
+    auto m = std::make_shared<Material>(ShaderKind::Unlit, BlendMode::Additive);
+    m->texture = Textures::SoftCircle();
+    ps.SetSharedMaterial(m);
+    return ps;
+}
+
+// A chunky cartoon rocket: white body with a red nose and fins, a blue window, an engine
+// bell with flames, and the points cargo stands on.
+void BuildRocket(GameObject& root) {
+    auto white = Flat(Color::Hex(0xf4f6fb)), red = Flat(Color::Hex(0xff4b4b)), blue = Flat(Color::Hex(0x3fa9ff), 0.15f),
+         grey = Flat(Color::Hex(0x6b7280)), yellow = Flat(Color::Hex(0xffc83d));
+    GameObject& body = root.CreateChild("Body");
+    Part(body, "Hull", Meshes::Cylinder(0.75f, 3.2f, 32), white, {0.f, 2.0f, 0.f});
+    Part(body, "Band", Meshes::Cylinder(0.78f, 0.25f, 32), red, {0.f, 1.0f, 0.f});
+    Part(body, "Nose", Meshes::Cone(0.75f, 1.3f, 32), red, {0.f, 4.25f, 0.f});
+    Part(body, "Window", Meshes::Sphere(0.3f, 20, 14), blue, {0.f, 2.9f, -0.62f});
+    Part(body, "WindowRim", Meshes::Cylinder(0.34f, 0.08f, 24), yellow, {0.f, 2.9f, -0.6f}, {90.f, 0.f, 0.f});
+    for (int i = 0; i < 3; ++i) {
+        float a = 120.f * static_cast<float>(i);
+        GameObject& fin = Part(body, "Fin", Meshes::Box({0.12f, 1.0f, 0.8f}), red, {0.f, 0.85f, 0.f}, {0.f, a, 0.f});
+        fin.transform().SetLocalPosition(Quat::Euler(0.f, a, 0.f) * Vector3{0.f, 0.85f, 0.8f});
+    }
+    GameObject& engineBell = Part(body, "Engine", Meshes::Cone(0.5f, 0.6f, 24), grey, {0.f, 0.15f, 0.f}, {180.f, 0.f, 0.f});
+
+    auto& rocket = root.Add<Rocket>();
+    auto& fuel = root.Add<FuelStorage>();
+    auto& movement = root.Add<RocketMovement>();
+    movement._motion = std::make_shared<FakeMotion>();
+    auto& rotation = body.Add<RocketRotation>();
+    auto& points = root.Add<PlacementPointProvider>();
+    GameObject& main = root.CreateChild("MainPoint");
+    main.transform().SetLocalPosition({0.f, 2.2f, -0.95f});
+    points._mainPoint = &main.transform();
+    const Vector3 extra[] = {{-1.1f, 1.4f, -0.6f}, {1.1f, 1.4f, -0.6f}, {-0.9f, 3.0f, -0.7f}, {0.9f, 3.0f, -0.7f}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& p = root.CreateChild("Point" + std::to_string(i + 1));
+        p.transform().SetLocalPosition(extra[i]);
+        points._additionalPoints.push_back(&p.transform());
+    }
+    GameObject& flames = engineBell.CreateChild("Flames");
+    auto& effects = flames.Add<FuelEffects>();
+    effects._storage = &fuel;
+    effects._fireParticles.push_back({&Flame(flames, "Full", Color::Hex(0xfff3b0), Color::Hex(0xff9d2e), 90.f, 0.55f),
+                                      &Flame(flames, "Half", Color::Hex(0xffb35c), Color::Hex(0xff5a36), 45.f, 0.35f)});
+    auto& view = root.Add<RocketView>();
+    view._fireEffects = &effects;
+
+    rocket._points = &points;
+    rocket._movement = &movement;
+    rocket._rotation = &rotation;
+    rocket._fuel = &fuel;
+    rocket._view = &view;
+}
+}  // namespace
+
+void RegisterRocketTemplates(Engine& engine) { engine.RegisterTemplate("Rocket", BuildRocket); }
+
+void BuildGameObjects(Scene& scene) {
+    // Sky, light and the launch site.
+    RenderSettings& rs = RenderSettings::Current();
+    auto sky = std::make_shared<Material>(ShaderKind::Sky);
+    sky->SetColor("_TopColor", Color::Hex(0x3b8cff));
+    sky->SetColor("_HorizonColor", Color::Hex(0xbfe6ff));
+    sky->SetColor("_BottomColor", Color::Hex(0xe9f6ff));
+    sky->SetColor("_StarColor", Color(1.f, 1.f, 1.f, 0.f));
+    rs.skybox = sky;
+    rs.fog = true;
+    rs.fogColor = Color::Hex(0xbfe6ff);
+    rs.fogStartDistance = 25.f;
+    rs.fogEndDistance = 90.f;
+    rs.ambientSkyColor = Color::Hex(0xb8c6e0);
+    rs.ambientGroundColor = Color::Hex(0x8a8070);
+
+    GameObject& sun = scene.Create("Sun");
+    sun.transform().SetEulerAngles({50.f, -30.f, 0.f});
+    sun.Add<Light>().intensity = 0.6f;
+
+    GameObject& site = scene.Create("LaunchSite");
+    Part(site, "Ground", Meshes::Plane(120.f, 120.f, 4), Flat(Color::Hex(0x7ed957)), {0.f, -0.05f, 0.f});
+    Part(site, "Pad", Meshes::Cylinder(2.2f, 0.3f, 40), Flat(Color::Hex(0x9aa4b2)), {0.f, -0.15f, 0.f});
+    Part(site, "PadRing", Meshes::Cylinder(2.3f, 0.12f, 40), Flat(Color::Hex(0xffc83d)), {0.f, 0.02f, 0.f});
+    const Vector3 hills[] = {{-18, 0, 30}, {14, 0, 38}, {30, 0, 20}, {-34, 0, 14}};
+    for (const Vector3& h : hills) Part(site, "Hill", Meshes::Sphere(6.f, 24, 12), Flat(Color::Hex(0x5cc447)), h);
+
+    GameObject& cam = scene.Create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0.f, 3.2f, -10.5f});
+    cam.transform().LookAt({0.f, 2.3f, 0.f});
+    auto& camera = cam.Add<Camera>();
+    camera.fieldOfView = 50.f;
+
+    // The game's spine. Subscribers come before the controller, whose first frame starts the
+    // first level.
+    GameObject& game = scene.Create("Game");
+    auto& holder = game.Add<GameEventsHolder>();
+    game.Add<ScriptableEventsProvider>();
+    GameObject& states = scene.Create("States");
+    auto& prep = states.CreateChild("Preparation").Add<PreparationState>();
+    auto& flight = states.CreateChild("Flight").Add<FlightState>();
+    GameStateTransition toFlight;
+    toFlight._nextState = &flight;
+    prep._transitions.push_back(toFlight);
+    auto& handler = game.Add<GameStateHandler>();
+    handler._startingState = &prep;
+
+    GameObject& level = scene.Create("Level");
+    auto& levelLogic = level.Add<LevelLogic>();
+    auto& rocketGenerator = level.Add<RocketGenerator>();
+    levelLogic._rocketGenerator = &rocketGenerator;
+
+    auto& logic = game.Add<GameLogic>();
+    logic._events = &holder;
+    logic._states = &handler;
+}
+
+}  // namespace content
