@@ -30,6 +30,7 @@ void RegisterGameAssetTypes() {
     AssetTypes::Register<VoidEvent>("VoidEvent");
     // Each subsystem adds its own asset types below.
     RegisterSoundAssetTypes();
+    RegisterMinigameAssetTypes();
 }
 
 }  // namespace game

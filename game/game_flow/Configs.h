@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/game_flow/ObjectConfig.h"
+#include "game/minigame/FuelMinigameParameters.h"
 #include "game/rocket/RocketPreferences.h"
 #include "game/skins/VisualData.h"
 
@@ -49,6 +50,7 @@ public:
     RocketPreferences rocket;
     VibrationParameters vibration;
     ControlParameters control;
+    FuelMinigameParameters fuelMinigame;
 
     template <class V>
     void Fields(V& v) {
@@ -57,6 +59,7 @@ public:
         v("rocket", rocket);
         v("vibration", vibration);
         v("control", control);
+        v("fuelMinigame", fuelMinigame);
     }
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+// What a hit in one of the fuel minigame's zones does. Every command first tops up the rocket's
+// tank and the minigame's progress (which may win the level); the kinds differ only in the
+// penalty that follows. Commands are plain values held by the main configuration, chosen per
+// zone with a "$type", and keep no state of their own.
+#include "game/Common.h"
+
+namespace game {
+
+class MinigameCommandBase {
+public:
+    virtual ~MinigameCommandBase() = default;
+
+    float _fuel = 0.f;      // fuel added by one execution
+    float _progress = 0.f;  // progress added by one execution
+
+    virtual void Execute() = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("_fuel", _fuel);
+        v("_progress", _progress);
+    }
+
+protected:
+    // Both amounts are kept at 0 or above: a stray minus sign in the data neither drains the
+    // tank nor takes progress back.
+    void AddFuel() const;
+    void UpdateProgress() const;
+};
+
+// Fuel and progress, no penalty: the zones a player aims for.
+class ClearCommand : public MinigameCommandBase {
+public:
+    void Execute() override {
+        AddFuel();
+        UpdateProgress();
+    }
+};
+
+// Registers the command kinds with the config loader.
+void RegisterMinigameAssetTypes();
+
+}  // namespace game
