@@ -1,0 +1,151 @@
+#pragma once
+// Fixtures for the boot and interface content: the game's content installed into a fresh
+// engine with the interface module and a test finger that taps elements where they are drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/HudContent.h"
+#include "engine/assets/Resources.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiModule.h"
+#include "game/game_flow/GameLogic.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/ui/GamePopups.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace boottest {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+// The test's finger: events queued here reach Input at the start of the next frame.
+class PointerFeed : public EngineModule {
+public:
+    std::vector<InputEvent> next;
+    void PollInput(Input& in) override {
+        for (auto& e : next) in.Feed(e);
+        next.clear();
+    }
+    void Add(InputEvent::Kind kind, Vector2 p) {
+        InputEvent e;
+        e.kind = kind;
+        e.position = p;
+        next.push_back(e);
+    }
+};
+
+inline fs::path SourceAssets() { return fs::path(LIFTLOAD_SOURCE_DIR) / "assets"; }
+
+struct ContentEnv : gametest::GameEnv {
+    PointerFeed* feed = nullptr;
+
+    // Installs the game's content from its own assets, or from the root `makeAssets` builds
+    // in the test's data directory.
+    explicit ContentEnv(fs::path (*makeAssets)(const fs::path& dir) = nullptr) {
+        game::GameEventsHolder::IsFirstOpen = true;
+        feed = &engine->AddModule<PointerFeed>();
+        engine->AddModule<UiModule>();
+        content::Install(*engine, (makeAssets ? makeAssets(dir) : SourceAssets()).string());
+    }
+    ~ContentEnv() { Resources::Clear(); }
+
+    void Frames(int n) { engine->RunFrames(n); }
+    Scene& Active() { return engine->ActiveScene(); }
+
+    // A tap (down, then up a frame later) at a screen point.
+    void Tap(Vector2 screen) {
+        feed->Add(InputEvent::Kind::PointerDown, screen);
+        Frames(1);
+        feed->Add(InputEvent::Kind::PointerUp, screen);
+        Frames(1);
+    }
+    // The screen point at the middle of an element, as it is laid out and drawn now.
+    static Vector2 ScreenPoint(const GameObject& element) {
+        Canvas* canvas = Canvas::Of(element);
+        EXPECT_NE(canvas, nullptr) << element.name << " is not on a canvas";
+        if (!canvas) return {};
+        canvas->UpdateLayout();
+        auto p = canvas->LocalToScreen(element.transform());
+        EXPECT_TRUE(p.has_value()) << element.name;
+        return p.value_or(Vector2{});
+    }
+    void TapOn(const GameObject& element) { Tap(ScreenPoint(element)); }
+    // An element by path below the screen's newest popup ("Window/Card/PlayButton").
+    GameObject* InTopPopup(std::string_view path) {
+        game::Popup* top = game::GameScreen::Instance ? game::GameScreen::Instance->TopPopup() : nullptr;
+        return top ? top->gameObject().Find(path) : nullptr;
+    }
+};
+
+// The game's assets with a level list of its own (two main levels, no tutorial), over a small
+// game scene: the controller, its two states, the level builder and the screen's interface
+// as the game builds it.
+struct LevelEnv : ContentEnv {
+    game::GameLogic* logic = nullptr;
+    game::GameEventsHolder* events = nullptr;
+    game::PreparationState* preparation = nullptr;
+    game::FlightState* flight = nullptr;
+    content::ScreenInterface hud;
+
+    static fs::path Assets(const fs::path& dir) {
+        const fs::path root = dir / "assets";
+        fs::create_directories(root / "Configs");
+        fs::create_directories(root / "Levels");
+        for (const char* folder : {"fonts", "sounds"}) fs::create_directory_symlink(SourceAssets() / folder, root / folder);
+        for (const auto& f : fs::directory_iterator(SourceAssets() / "Configs"))
+            if (f.path().filename() != "LevelsConfig.json") fs::create_symlink(f.path(), root / "Configs" / f.path().filename());
+        for (const char* level : {"A", "B"})
+            std::ofstream(root / "Levels" / (std::string(level) + ".json")) << R"({"$type": "LevelInfo"})";
+        std::ofstream(root / "Configs/LevelsConfig.json")
+            << R"({"$type": "LevelsConfig", "main": ["Levels/A", "Levels/B"], "tutorial": []})";
+        return root;
+    }
+
+    LevelEnv() : ContentEnv(&Assets) {
+        engine->RegisterScene(1, "Game", [this](Scene& s) {
+            hud = content::BuildScreenInterface(s);
+            s.Create("Level").Add<game::LevelLogic>();
+            GameObject& states = s.Create("States");
+            preparation = &states.CreateChild("Preparation").Add<game::PreparationState>();
+            flight = &states.CreateChild("Flight").Add<game::FlightState>();
+            game::GameStateTransition launch;
+            launch._nextState = flight;
+            preparation->_transitions.push_back(launch);
+            GameObject& game = s.Create("Game");
+            events = &game.Add<game::GameEventsHolder>();
+            auto& handler = game.Add<game::GameStateHandler>();
+            handler._startingState = preparation;
+            logic = &game.Add<game::GameLogic>();
+            logic->_events = events;
+            logic->_states = &handler;
+            content::BindLaunchButton(s, hud);
+        });
+        engine->LoadSceneNow(1);
+    }
+
+    game::Popup* Top() { return game::GameScreen::Instance->TopPopup(); }
+    size_t OpenCount() { return game::GameScreen::Instance->OpenCount(); }
+    // Lets an opening or closing popup finish its animation.
+    void Settle() { Frames(30); }
+    // Taps a button of the newest popup, by its path below the popup's card.
+    void Press(std::string_view button) {
+        GameObject* b = InTopPopup(std::string("Window/Card/") + std::string(button));
+        ASSERT_NE(b, nullptr) << "no " << button << " on the top popup";
+        TapOn(*b);
+    }
+    // Up to a running level: the start popup opens and its PLAY button is tapped.
+    void StartLevel() {
+        Settle();
+        ASSERT_NE(dynamic_cast<game::StartGamePopup*>(Top()), nullptr);
+        Press("PlayButton");
+        Settle();
+        ASSERT_TRUE(events->IsStarted);
+    }
+};
+
+}  // namespace boottest
