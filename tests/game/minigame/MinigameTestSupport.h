@@ -88,6 +88,7 @@ struct Options {
     json curve = json::array({json::array({0, 1, 0, 0}), json::array({1, 1, 0, 0})});
     json zones = json::array({Zone(0.5f, "wide"), Zone(0.3f, "middle"), Zone(0.1f, "narrow")});
     float flightDelay = 0.05f;
+    int targetFrameRate = 60;
 };
 
 struct MinigameEnv : gametest::GameEnv {
@@ -131,6 +132,7 @@ struct MinigameEnv : gametest::GameEnv {
         std::filesystem::create_directories(root / "Configs");
         std::filesystem::create_directories(root / "Levels");
         json game = {{"$type", "GameConfig"},
+                     {"targetFrameRate", o.targetFrameRate},
                      {"fuelMinigame",
                       {{"restartTime", o.restartTime}, {"pendulumCurve", o.curve}, {"bar", {{"barElements", o.zones}}}}}};
         std::ofstream(root / "Configs/GameConfig.json") << game.dump();
@@ -210,7 +212,7 @@ struct MinigameEnv : gametest::GameEnv {
     // Launches and waits for the flight state's entry (lift-off delay, then flight delay).
     void Fly() {
         states->TrySetNextState();
-        Frames(static_cast<int>(2.f * flight->_delay * 60.f) + 3);
+        Frames(static_cast<int>(2.f * flight->_delay * static_cast<float>(Application::targetFrameRate())) + 3);
         ASSERT_TRUE(minigame->IsActive());
     }
     void Tap(Vector2 at = {540.f, 300.f}) {
