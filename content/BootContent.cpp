@@ -44,13 +44,13 @@ BootScreen BuildBootContent(Scene& scene) {
     gradient.LeftUpColor = gradient.RightUpColor = Color::Hex(0x4fb4ff);
     gradient.LeftDownColor = gradient.RightDownColor = Color::Hex(0xffc9a3);
 
-    Cloud(root, {-300.f, 640.f}, 380.f, 0.85f, 60.f, 9.f);
-    Cloud(root, {330.f, 430.f}, 300.f, 0.7f, -50.f, 11.f);
+    Cloud(root, {-330.f, 330.f}, 380.f, 0.85f, 60.f, 9.f);
+    Cloud(root, {340.f, 820.f}, 300.f, 0.7f, -50.f, 11.f);
     Cloud(root, {-360.f, -220.f}, 260.f, 0.6f, 40.f, 8.f);
     Cloud(root, {340.f, -420.f}, 420.f, 0.75f, -70.f, 12.f);
 
-    Heading(root, "Title", RectDef::Centered({980.f, 220.f}, {0.f, 650.f}), "LIFTLOAD", 190.f, kInk);
-    Text& tagline = Heading(root, "Tagline", RectDef::Centered({900.f, 80.f}, {0.f, 505.f}), "Pack it. Launch it. Fuel it!",
+    Heading(root, "Title", RectDef::Centered({980.f, 220.f}, {0.f, 690.f}), "LIFTLOAD", 190.f, kInk);
+    Text& tagline = Heading(root, "Tagline", RectDef::Centered({900.f, 80.f}, {0.f, 545.f}), "Pack it. Launch it. Fuel it!",
                             56.f, Darker(kBlue, 0.7f));
     tagline.outlineWidth = 3.f;
 
@@ -67,8 +67,8 @@ BootScreen BuildBootContent(Scene& scene) {
     Text& loading = Heading(root, "Loading", RectDef::At({0.5f, 0.f}, {0.f, 410.f}, {700.f, 80.f}), "Loading", 58.f,
                             Darker(kOrange, 0.75f));
     loading.outlineWidth = 4.f;
-    Image& track = Panel(root, "LoadingBar", RectDef::At({0.5f, 0.f}, {0.f, 300.f}, {800.f, 84.f}), Color(0.23f, 0.25f, 0.43f, 0.35f),
-                         42.f);
+    Image& track = Panel(root, "LoadingBar", RectDef::At({0.5f, 0.f}, {0.f, 300.f}, {800.f, 84.f}), Color(1.f, 1.f, 1.f, 0.75f),
+                         42.f, 8.f, 0.2f);
     Image& fill = ui::CreateImage(track.transform(), "Fill", RectDef::Stretch(10.f), Color::Hex(0x7ee04f),
                                   ui::RoundedSprite(32.f));
     fill.type = ImageType::Filled;

@@ -64,7 +64,7 @@ ScreenInterface BuildScreenInterface(Scene& scene) {
     pauseGroup.alpha = 0.f;  // shown once a level runs
     pauseGroup.interactable = false;
     pauseGroup.blocksRaycasts = false;
-    Button& pause = BigButton(pauseRoot.transform(), "PauseButton", RectDef::Stretch(), kBlue, "");
+    Button& pause = BigButton(pauseRoot.transform(), "PauseButton", RectDef::Centered({150.f, 150.f}), kBlue, "");
     for (float x : {-22.f, 22.f}) {
         Image& bar = ui::CreateImage(pause.transform(), "Bar", RectDef::Centered({28.f, 74.f}, {x, 8.f}), Color::White(),
                                      ui::RoundedSprite(10.f));
@@ -82,7 +82,7 @@ ScreenInterface BuildScreenInterface(Scene& scene) {
     GameObject& launch = ui::CreateElement(root, "Launch", RectDef::Stretch());
     GameObject& launchRoot = ui::CreateElement(launch.transform(), "LaunchButton", RectDef::At({0.5f, 0.f}, {0.f, 330.f}, {660.f, 220.f}));
     auto& launchGroup = launchRoot.Add<CanvasGroup>();
-    Button& launchButton = BigButton(launchRoot.transform(), "Button", RectDef::Stretch(), kOrange, "LAUNCH!");
+    Button& launchButton = BigButton(launchRoot.transform(), "Button", RectDef::Centered({660.f, 220.f}), kOrange, "LAUNCH!");
     Animator& pulse = launchButton.gameObject().Add<Animator>();
     pulse.AddState("Pulse", StateEnd::Loop)
         .LocalScale("", {{0.f, Vector3{1.f}}, {0.6f, Vector3{1.06f, 1.06f, 1.f}}, {1.2f, Vector3{1.f}}}, KeyShape::Smooth);

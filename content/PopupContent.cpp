@@ -426,12 +426,12 @@ Text& CoinCounter(Transform& face, Vector2 position, Vector2 size, std::string i
 // ---- start: shown at every level start; closing it starts the level ----
 void BuildStartGamePopup(GameObject& root) {
     Card card;
-    auto& popup = MakePopup<game::StartGamePopup>(root, card, {920.f, 660.f}, {0.f, -430.f}, kPurple, "Ready for lift-off?");
-    Body(*card.face, "Hint", RectDef::At({0.5f, 1.f}, {0.f, -215.f}, {780.f, 170.f}),
+    auto& popup = MakePopup<game::StartGamePopup>(root, card, {920.f, 590.f}, {0.f, -450.f}, kPurple, "Ready for lift-off?");
+    Body(*card.face, "Hint", RectDef::At({0.5f, 1.f}, {0.f, -205.f}, {780.f, 150.f}),
          "Tap when the arrow swings over green to keep your rocket fuelled!", 48.f);
-    Bind(BigButton(*card.face, "PlayButton", RectDef::At({0.5f, 0.f}, {-80.f, 135.f}, {540.f, 170.f}), kGreen, "PLAY"), popup,
+    Bind(BigButton(*card.face, "PlayButton", RectDef::At({0.5f, 0.f}, {-95.f, 130.f}, {520.f, 170.f}), kGreen, "PLAY"), popup,
          &Popup::Close);
-    Bind(IconButton(*card.face, "SettingsButton", RectDef::At({0.5f, 0.f}, {285.f, 135.f}, {170.f, 170.f}), kBlue,
+    Bind(IconButton(*card.face, "SettingsButton", RectDef::At({0.5f, 0.f}, {290.f, 130.f}, {170.f, 170.f}), kBlue,
                     IconKind::Gear),
          popup, &game::StartGamePopup::OpenSettings);
 }
@@ -496,7 +496,7 @@ void BuildSettingsPopup(GameObject& root) {
 // ---- win: stars, the level's reward and on to the next level ----
 void BuildWinPopup(GameObject& root) {
     Card card;
-    auto& popup = MakePopup<game::WinPopup>(root, card, {880.f, 980.f}, {0.f, 40.f}, kGold, "Level complete!");
+    auto& popup = MakePopup<game::WinPopup>(root, card, {880.f, 940.f}, {0.f, 40.f}, kGold, "Level complete!");
     // Slowly turning rays behind the card's top, drawn first so the card covers their middle.
     Image& rays = IconImage(*card.window, "Rays", RectDef::At({0.5f, 1.f}, {0.f, -120.f}, {1300.f, 1300.f}), IconKind::Rays);
     rays.color = Color(1.f, 0.95f, 0.7f, 0.75f);
@@ -515,11 +515,12 @@ void BuildWinPopup(GameObject& root) {
         star.transform().SetLocalEulerAngles({0.f, 0.f, s.turn});
     }
     Body(face, "Praise", RectDef::At({0.5f, 1.f}, {0.f, -440.f}, {760.f, 90.f}), "Awesome flight!", 62.f);
-    Image& well = Panel(face, "Reward", RectDef::At({0.5f, 1.f}, {0.f, -575.f}, {460.f, 130.f}), kWell, 65.f);
-    IconImage(well.transform(), "Coin", RectDef::At({0.f, 0.5f}, {80.f, 0.f}, {104.f, 104.f}), IconKind::Coin);
-    Text& plus = Body(well.transform(), "Plus", RectDef::At({0.f, 0.5f}, {175.f, 0.f}, {50.f, 100.f}), "+", 66.f);
+    Image& well = Panel(face, "Reward", RectDef::At({0.5f, 1.f}, {0.f, -580.f}, {400.f, 130.f}), kWell, 65.f);
+    IconImage(well.transform(), "Coin", RectDef::At({0.f, 0.5f}, {75.f, 0.f}, {104.f, 104.f}), IconKind::Coin);
+    Text& plus = Body(well.transform(), "Plus", RectDef::At({0.f, 0.5f}, {170.f, 0.f}, {50.f, 100.f}), "+", 66.f);
+    plus.alignment = TextAlign::Right;
     plus.wrap = false;
-    Text& coins = Body(well.transform(), "Value", RectDef::At({0.f, 0.5f}, {305.f, 0.f}, {210.f, 100.f}), "0", 66.f);
+    Text& coins = Body(well.transform(), "Value", RectDef::At({0.f, 0.5f}, {300.f, 0.f}, {200.f, 100.f}), "0", 66.f);
     coins.alignment = TextAlign::Left;
     coins.wrap = false;
     popup._cointsCount = &coins;
@@ -542,13 +543,13 @@ void BuildLosePopup(GameObject& root) {
 // ---- terms: the first start asks for the terms of use; only Accept closes it ----
 void BuildLicensePopup(GameObject& root) {
     Card card;
-    auto& popup = MakePopup<game::LicensePopup>(root, card, {900.f, 1180.f}, {0.f, 0.f}, kBlue, "Welcome aboard!");
+    auto& popup = MakePopup<game::LicensePopup>(root, card, {900.f, 1020.f}, {0.f, -90.f}, kBlue, "Welcome aboard!");
     popup.URL = kTermsOfUseUrl;
     Transform& face = *card.face;
-    IconImage(face, "Rocket", RectDef::At({0.5f, 1.f}, {0.f, -250.f}, {230.f, 230.f}), IconKind::Rocket);
-    Body(face, "Message", RectDef::At({0.5f, 1.f}, {0.f, -480.f}, {780.f, 180.f}),
+    IconImage(face, "Rocket", RectDef::At({0.5f, 1.f}, {0.f, -235.f}, {200.f, 200.f}), IconKind::Rocket);
+    Body(face, "Message", RectDef::At({0.5f, 1.f}, {0.f, -435.f}, {780.f, 150.f}),
          "Before lift-off, please read and accept our Terms of Use.", 50.f);
-    Button& link = BigButton(face, "TermsButton", RectDef::At({0.5f, 1.f}, {0.f, -650.f}, {580.f, 110.f}),
+    Button& link = BigButton(face, "TermsButton", RectDef::At({0.5f, 1.f}, {0.f, -590.f}, {580.f, 110.f}),
                              Color::Hex(0xdcecff), "Read the Terms of Use");
     if (Text* label = link.gameObject().Find("Label")->Get<Text>()) {
         label->color = Darker(kBlue, 0.8f);
@@ -556,10 +557,10 @@ void BuildLicensePopup(GameObject& root) {
         label->shadowColor = Color::Clear();
     }
     Bind(link, popup, &game::LicensePopup::OpenURL);
-    Bind(BigButton(face, "AcceptButton", RectDef::At({0.5f, 1.f}, {0.f, -850.f}, {600.f, 170.f}), kGreen, "ACCEPT"), popup,
+    Bind(BigButton(face, "AcceptButton", RectDef::At({0.5f, 1.f}, {0.f, -770.f}, {600.f, 170.f}), kGreen, "ACCEPT"), popup,
          &game::LicensePopup::Accept);
     // Leaving is a quiet text button: accepting is the way on.
-    Image& exitArea = ui::CreateImage(face, "ExitButton", RectDef::At({0.5f, 0.f}, {0.f, 75.f}, {360.f, 90.f}), Color::Clear());
+    Image& exitArea = ui::CreateImage(face, "ExitButton", RectDef::At({0.5f, 0.f}, {0.f, 70.f}, {360.f, 90.f}), Color::Clear());
     Button& exit = exitArea.gameObject().Add<Button>();
     exit.targetGraphic = &exitArea;
     Body(exitArea.transform(), "Label", RectDef::Stretch(), "Exit game", 42.f, kSoftInk).wrap = false;

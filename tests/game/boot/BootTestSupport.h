@@ -82,14 +82,38 @@ struct ContentEnv : gametest::GameEnv {
     }
 };
 
-// The game's assets with a level list of its own (two main levels, no tutorial), over a small
-// game scene: the controller, its two states, the level builder and the screen's interface
-// as the game builds it.
-struct LevelEnv : ContentEnv {
+// The game objects a level needs, for a game scene that has none of its own yet: the level
+// builder, the two states, the controller; the scene's launch button is bound to the
+// preparation state as the game binds it.
+struct LevelObjects {
     game::GameLogic* logic = nullptr;
     game::GameEventsHolder* events = nullptr;
     game::PreparationState* preparation = nullptr;
     game::FlightState* flight = nullptr;
+};
+inline LevelObjects BuildLevelObjects(Scene& s) {
+    LevelObjects o;
+    s.Create("Level").Add<game::LevelLogic>();
+    GameObject& states = s.Create("States");
+    o.preparation = &states.CreateChild("Preparation").Add<game::PreparationState>();
+    o.flight = &states.CreateChild("Flight").Add<game::FlightState>();
+    game::GameStateTransition launch;
+    launch._nextState = o.flight;
+    o.preparation->_transitions.push_back(launch);
+    GameObject& game = s.Create("Game");
+    o.events = &game.Add<game::GameEventsHolder>();
+    auto& handler = game.Add<game::GameStateHandler>();
+    handler._startingState = o.preparation;
+    o.logic = &game.Add<game::GameLogic>();
+    o.logic->_events = o.events;
+    o.logic->_states = &handler;
+    if (auto* button = s.FindObjectOfType<game::StartGameButton>(true)) content::BindLaunchButton(*button, *o.preparation);
+    return o;
+}
+
+// The game's assets with a level list of its own (two main levels, no tutorial), over a small
+// game scene: the screen's interface as the game builds it and the level's game objects.
+struct LevelEnv : ContentEnv, LevelObjects {
     content::ScreenInterface hud;
 
     static fs::path Assets(const fs::path& dir) {
@@ -109,21 +133,7 @@ struct LevelEnv : ContentEnv {
     LevelEnv() : ContentEnv(&Assets) {
         engine->RegisterScene(1, "Game", [this](Scene& s) {
             hud = content::BuildScreenInterface(s);
-            s.Create("Level").Add<game::LevelLogic>();
-            GameObject& states = s.Create("States");
-            preparation = &states.CreateChild("Preparation").Add<game::PreparationState>();
-            flight = &states.CreateChild("Flight").Add<game::FlightState>();
-            game::GameStateTransition launch;
-            launch._nextState = flight;
-            preparation->_transitions.push_back(launch);
-            GameObject& game = s.Create("Game");
-            events = &game.Add<game::GameEventsHolder>();
-            auto& handler = game.Add<game::GameStateHandler>();
-            handler._startingState = preparation;
-            logic = &game.Add<game::GameLogic>();
-            logic->_events = events;
-            logic->_states = &handler;
-            content::BindLaunchButton(s, hud);
+            static_cast<LevelObjects&>(*this) = BuildLevelObjects(s);
         });
         engine->LoadSceneNow(1);
     }
