@@ -86,3 +86,25 @@ TEST(RocketRotationTest, AWobbleIsCutByTheNextAndEndsBackAtTheStart) {
     env.engine->RunFrames(90);
     EXPECT_LT(Quat::Angle(r.transform().rotation(), Quat::Identity()), 0.05f);
 }
+
+#include "engine/physics/components/PhysicsModule.h"
+#include "engine/physics/components/Collider.h"
+#include "game/rocket/PhysicalMotion.h"
+
+TEST(RocketMovementTest, PhysicalMotionMovesTheBodyAsFarAsTheDistanceGrows) {
+    RocketEnv env;
+    env.engine->AddModule<PhysicsModule>();
+    GameObject& go = env.engine->CreateObject("Rocket");
+    auto& body = go.Add<Rigidbody>();
+    body.SetIsKinematic(true);
+    go.Add<CapsuleCollider>();
+    auto& m = go.Add<RocketMovement>();
+    auto motion = std::make_shared<PhysicalMotion>();
+    motion->_body = &body;
+    m._motion = motion;
+    env.engine->Frame();
+    m.StartMoveUp();
+    env.engine->RunFrames(180);
+    EXPECT_NEAR(go.transform().position().y, m.CoveredDistance(), 0.02f);
+    EXPECT_GT(m.CoveredDistance(), 0.5f);
+}
