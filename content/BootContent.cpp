@@ -41,8 +41,8 @@ BootScreen BuildBootContent(Scene& scene) {
     sky.raycastTarget = false;
     auto& gradient = background.Add<game::GradientColorize>();
     gradient.BackgroundRawImage = &sky;
-    gradient.LeftUpColor = gradient.RightUpColor = Color::Hex(0x4fb4ff);
-    gradient.LeftDownColor = gradient.RightDownColor = Color::Hex(0xffc9a3);
+    gradient.LeftUpColor = gradient.RightUpColor = kBootSkyTop;
+    gradient.LeftDownColor = gradient.RightDownColor = kBootSkyBottom;
 
     Cloud(root, {-330.f, 330.f}, 380.f, 0.85f, 60.f, 9.f);
     Cloud(root, {340.f, 820.f}, 300.f, 0.7f, -50.f, 11.f);

@@ -12,6 +12,10 @@ class MainLoader;
 
 namespace content {
 
+// The boot sky: day blue at the top of the screen, warm peach at the bottom.
+inline constexpr engine::Color kBootSkyTop = engine::Color::Hex(0x4fb4ff);
+inline constexpr engine::Color kBootSkyBottom = engine::Color::Hex(0xffc9a3);
+
 struct BootScreen {
     game::GameScreen* screen = nullptr;
     game::MainLoader* loader = nullptr;
