@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/GameContent.h"
 #include "content/PopupContent.h"
 #include "content/Scenes.h"
 #include "engine/assets/Resources.h"
@@ -13,6 +14,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     game::RegisterGameAssetTypes();
     RegisterScenes(engine);
     RegisterPopupTemplates(engine);
+    RegisterRocketTemplates(engine);
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/BootContent.h"
+#include "content/GameContent.h"
 #include "content/HudContent.h"
 #include "content/SoundContent.h"
 #include "game/services/PushNotifications.h"
@@ -35,6 +36,8 @@ void BuildGameScene(Scene& scene) {
     // Scene content of later subsystems is added below.
     BuildSoundContent(scene);
     ScreenInterface hud = BuildScreenInterface(scene);
+    // The game's spine comes after the interface: its subscribers start before the controller.
+    BuildGameObjects(scene);
 
     // Keep last: binds the launch button to the preparation state built above.
     BindLaunchButton(scene, hud);
