@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/GameContent.h"
+#include "content/PhysicsTemplates.h"
 #include "content/PopupContent.h"
 #include "content/Scenes.h"
 #include "engine/assets/Resources.h"
@@ -14,6 +15,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     game::RegisterGameAssetTypes();
     RegisterScenes(engine);
     RegisterPopupTemplates(engine);
+    RegisterPhysicsTemplates(engine);
     RegisterRocketTemplates(engine);
 }
 

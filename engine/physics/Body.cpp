@@ -37,7 +37,9 @@ void PhysicsWorldImpl::PlaceBody(BodyRecord& b, const btTransform& pose, bool te
         world->updateSingleAabb(rb);
         if (b.type == BodyType::Static) WakeTouching(rb);
     }
-    if (b.type == BodyType::Dynamic) rb->activate(true);
+    // A moved kinematic body wakes too: awake it derives its velocity from the move and wakes
+    // what it touches.
+    if (b.type != BodyType::Static) rb->activate(true);
     b.lastGood = com;
     for (uint32_t s : b.shapes)
         if (shapes[s].objectInWorld) PlaceSatellite(shapes[s], teleport);
@@ -64,7 +66,13 @@ void PhysicsWorldImpl::ApplyBodyType(BodyRecord& b) {
             rb->setMassProps(0, btVector3(0, 0, 0));
             rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->updateInertiaTensor();
-            rb->forceActivationState(DISABLE_DEACTIVATION);
+            // Awake while it moves (every move wakes it), asleep once it has stood still for the
+            // deactivation time: an awake kinematic body wakes whatever touches it every step, so
+            // cargo resting on a parked rocket could never sleep. Its velocity is then exactly
+            // zero (nothing moved it), so no stale velocity reaches its joints.
+            rb->setSleepingThresholds(btScalar(1e-4), btScalar(1e-4));
+            rb->forceActivationState(ACTIVE_TAG);
+            rb->setDeactivationTime(0);
             rb->setLinearVelocity(btVector3(0, 0, 0));
             rb->setAngularVelocity(btVector3(0, 0, 0));
             break;
@@ -113,7 +121,10 @@ void PhysicsWorldImpl::ApplyContinuous(BodyRecord& b) {
 
 void PhysicsWorldImpl::AddToWorld(BodyRecord& b) {
     world->addRigidBody(b.rb.get(), b.group, b.mask);
-    if (b.type == BodyType::Kinematic) b.rb->forceActivationState(DISABLE_DEACTIVATION);
+    if (b.type == BodyType::Kinematic) {
+        b.rb->forceActivationState(ACTIVE_TAG);
+        b.rb->setDeactivationTime(0);
+    }
 }
 
 void PhysicsWorldImpl::RemoveFromWorld(BodyRecord& b) {

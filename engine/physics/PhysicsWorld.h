@@ -61,7 +61,7 @@ public:
 
     BodyType GetBodyType(BodyId body) const;
     // To dynamic: keeps the pose, starts at rest, real mass restored. To kinematic: stops, carries
-    // zero mass in the solver and never sleeps.
+    // zero mass in the solver and sleeps only once it has stood still (every move wakes it).
     void SetBodyType(BodyId body, BodyType type);
 
     Vector3 GetPosition(BodyId body) const;
