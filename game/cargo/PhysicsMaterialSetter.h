@@ -1,0 +1,30 @@
+#pragma once
+// Gives a set of colliders one physics material, when an editor-bound event list asks.
+#include <optional>
+#include <vector>
+
+#include "engine/physics/components/Collider.h"
+#include "game/Common.h"
+
+namespace game {
+
+class PhysicsMaterialSetter : public Behaviour {
+public:
+    // Set in the editor; none gives the colliders the default material.
+    std::optional<PhysicsMaterial> _material;
+    // Filled at editing time (Reset) with every collider of its object and children.
+    std::vector<Ref<Collider>> _colliders;
+
+    // The editing-time fill, for the content builder to call once the object is built.
+    void Reset() {
+        _colliders.clear();
+        for (Collider* c : gameObject().GetAllInChildren<Collider>(true)) _colliders.emplace_back(c);
+    }
+
+    void SetMaterial() {
+        for (const Ref<Collider>& c : _colliders)
+            if (c) c->SetMaterial(_material ? &*_material : nullptr);
+    }
+};
+
+}  // namespace game
