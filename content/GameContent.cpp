@@ -3,6 +3,8 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Meshes.h"
 #include "engine/scene/SceneComponents.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
@@ -107,7 +109,7 @@ void BuildRocket(GameObject& root) {
 
 void RegisterRocketTemplates(Engine& engine) { engine.RegisterTemplate("Rocket", BuildRocket); }
 
-void BuildGameObjects(Scene& scene) {
+GameObjects BuildGameObjects(Scene& scene) {
     // Sky, light and the launch site.
     RenderSettings& rs = RenderSettings::Current();
     auto sky = std::make_shared<Material>(ShaderKind::Sky);
@@ -163,6 +165,32 @@ void BuildGameObjects(Scene& scene) {
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;
     logic._states = &handler;
+    return {&prep, &flight};
+}
+
+FuelPresenter* BuildFuelGauge(Transform& parent) {
+    GameObject& gauge = ui::CreateElement(parent, "Gauge", RectDef::Stretch());
+    auto& group = gauge.Add<CanvasGroup>();
+    ui::CreateImage(gauge.transform(), "Tube", RectDef::Stretch(), Color::Hex(0x2b2f4a, 0.55f),
+                    ui::RoundedSprite(60.f, 0.f, Color(0.f, 0.f, 0.f, 0.25f)));
+    Image& fill = ui::CreateImage(gauge.transform(), "Fuel", RectDef::Stretch(16.f), Color::Hex(0xffb021),
+                                  ui::RoundedSprite(48.f));
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Vertical;
+    fill.fillOrigin = 0;  // from the bottom up
+    fill.raycastTarget = false;
+    Text& label = ui::CreateText(gauge.transform(), "Label", RectDef::At({0.5f, 0.f}, {0.f, -60.f}, {240.f, 90.f}), "FUEL",
+                                 52.f, Color::White());
+    label.raycastTarget = false;
+
+    auto& filler = gauge.Add<TweenedImageFiller>();
+    filler.SetFillingImage(&fill);
+    auto root = std::make_shared<CanvasGroupRoot>();
+    root->_canvasGroup = &group;
+    filler._rootProvider = root;
+    auto& presenter = gauge.Add<FuelPresenter>();
+    presenter._filler = &filler;
+    return &presenter;
 }
 
 }  // namespace content

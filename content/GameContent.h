@@ -1,11 +1,24 @@
 #pragma once
 // The game scene's game objects (controller, states, level builder, camera, light, launch
-// site, sky) and the rocket template they build levels from.
+// site, sky), the rocket template they build levels from, and the fuel gauge.
 #include "engine/core/Engine.h"
+
+namespace game {
+class FuelPresenter;
+class PreparationState;
+class FlightState;
+}  // namespace game
 
 namespace content {
 
+struct GameObjects {
+    game::PreparationState* preparation = nullptr;
+    game::FlightState* flight = nullptr;
+};
+
 void RegisterRocketTemplates(engine::Engine& engine);
-void BuildGameObjects(engine::Scene& scene);
+GameObjects BuildGameObjects(engine::Scene& scene);
+// The fuel gauge: a rounded tube that fills from the bottom, inside `parent`.
+game::FuelPresenter* BuildFuelGauge(engine::Transform& parent);
 
 }  // namespace content

@@ -2,6 +2,10 @@
 
 #include "content/BootContent.h"
 #include "content/GameContent.h"
+#include "content/MinigameContent.h"
+#include "game/game_flow/GameState.h"
+#include "game/minigame/FuelMinigame.h"
+#include "game/rocket/Fuel.h"
 #include "content/HudContent.h"
 #include "content/SoundContent.h"
 #include "game/services/PushNotifications.h"
@@ -36,8 +40,12 @@ void BuildGameScene(Scene& scene) {
     // Scene content of later subsystems is added below.
     BuildSoundContent(scene);
     ScreenInterface hud = BuildScreenInterface(scene);
+    game::FuelPresenter* fuel = hud.fuelGauge ? BuildFuelGauge(*hud.fuelGauge) : nullptr;
+    FuelMinigameUi minigame;
+    if (hud.minigame) minigame = BuildFuelMinigameUi(*hud.minigame, fuel);
     // The game's spine comes after the interface: its subscribers start before the controller.
-    BuildGameObjects(scene);
+    GameObjects game = BuildGameObjects(scene);
+    if (minigame.minigame && game.flight) BindMinigame(*minigame.minigame, *game.flight);
 
     // Keep last: binds the launch button to the preparation state built above.
     BindLaunchButton(scene, hud);
