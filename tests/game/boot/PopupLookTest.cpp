@@ -103,7 +103,6 @@ int RunProgram(const fs::path& dataDir, const fs::path& assets, std::vector<Shot
         if (!consent) return;
         engine.RegisterScene(1, "Game", [&shots](Scene& s) {
             content::BuildGameScene(s);
-            if (!s.FindObjectOfType<GameLogic>(true)) BuildLevelObjects(s);
             auto& d = s.Create("Director").Add<Director>();
             d.shots = &shots;
             d.script = true;
@@ -133,7 +132,7 @@ void Check(const fs::path& dataDir, const std::vector<Shot>& shots) {
 
 TEST(PopupLookTest, TheTermsOnAFirstStartAndEveryPopupOfALevelAreDrawnInFull) {
     gametest::GameEnv env;  // a data directory and its cleanup
-    const fs::path assets = LevelEnv::Assets(env.dir);
+    const fs::path assets = SourceAssets();  // the game's own levels, rocket and scene
     env.engine.reset();  // the program makes its own engine
     Prefs::Use(nullptr);
     env.store.reset();
