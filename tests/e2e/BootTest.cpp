@@ -1,7 +1,7 @@
 // The boot path through the program, headless on a fresh data directory: the terms popup
 // waits on the first start; a scripted tap on its Accept button, where the popup draws it,
-// stores "LicenseAccept" and the game scene replaces the boot screen; a second run on the
-// same data directory never shows the terms.
+// stores "LicenseAccept" and the game scene replaces the boot screen (its controller counts
+// the first attempt); a second run on the same data directory never shows the terms.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -107,6 +107,7 @@ TEST(BootProgram, TheTermsShowOnceAcceptingThemLoadsTheGameAndLaterRunsSkipThem)
     RunResult waiting = Exec(run + " --frames 100 --capture 1.5:" + (dir / "terms.png").string());
     ASSERT_EQ(waiting.code, 0) << waiting.err;
     EXPECT_FALSE(StoredInt(data, "LicenseAccept").has_value());
+    EXPECT_FALSE(StoredInt(data, "ATTEMPT_COUNT_0").has_value()) << "the game loaded without consent";
     Png terms = Load(dir / "terms.png");
     EXPECT_TRUE(terms.Near(face, content::look::kGreen)) << "the Accept button is not drawn where it is laid out";
 
@@ -122,6 +123,8 @@ TEST(BootProgram, TheTermsShowOnceAcceptingThemLoadsTheGameAndLaterRunsSkipThem)
     EXPECT_TRUE(before.Near(face, content::look::kGreen)) << "the terms did not show again before they were accepted";
     EXPECT_FALSE(after.Near(face, content::look::kGreen)) << "the terms are still up";
     EXPECT_FALSE(after.Near(corner, content::kBootSkyTop, 4)) << "the boot screen is still up";
+    // The game scene's controller prepared the first attempt at main level 0.
+    EXPECT_EQ(StoredInt(data, "ATTEMPT_COUNT_0"), 1);
 
     // A later start skips the terms: the game is up at once.
     RunResult later = Exec(run + " --frames 30 --capture 0.3:" + (dir / "later.png").string());
@@ -129,6 +132,7 @@ TEST(BootProgram, TheTermsShowOnceAcceptingThemLoadsTheGameAndLaterRunsSkipThem)
     Png second = Load(dir / "later.png");
     EXPECT_FALSE(second.Near(face, content::look::kGreen));
     EXPECT_FALSE(second.Near(corner, content::kBootSkyTop, 4));
+    EXPECT_EQ(StoredInt(data, "ATTEMPT_COUNT_0"), 2);
     fs::remove_all(dir);
 }
 
