@@ -146,5 +146,25 @@ INSTANTIATE_TEST_SUITE_P(Drops, RagdollDrops,
                                            Drop{"Backwards", {0.2f, 0.3f, 0}, 0.f, {2.f, 0, 3.f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Templates, FlungLimbsDoNotPassThroughTheDeck) {
+    // A dragged limb can be yanked at tens of metres a second; a forearm is 7 cm thick and the
+    // deck 20 cm, so one 50 Hz step at that speed would carry it through without sweeping.
+    GameObject* rocket = engine.Instantiate(content::kRocketBodyTemplate);
+    GameObject* ragdoll = engine.Instantiate(content::kHumanoidRagdollTemplate);
+    ASSERT_TRUE(rocket && ragdoll);
+    const Vector3 main = rocket->Find(content::kRocketPointPaths[0])->transform().position();
+    ragdoll->transform().SetPosition(main + Vector3(0, 0.4f, 0));
+    ragdoll->transform().SetRotation(Quat::Euler(0, 180, 0));
+    for (Rigidbody* rb : ragdoll->GetAllInChildren<Rigidbody>()) {
+        rb->SetUseGravity(false);
+        rb->SetVelocity({0, -40, 0});
+    }
+    Frames(25);
+    for (Rigidbody* rb : ragdoll->GetAllInChildren<Rigidbody>()) {
+        ASSERT_TRUE(Vec::IsFinite(rb->position())) << rb->gameObject().name;
+        EXPECT_GT(rb->position().y, 0.3f) << rb->gameObject().name << " went through the deck";
+    }
+}
+
 }  // namespace
 }  // namespace physicstest
