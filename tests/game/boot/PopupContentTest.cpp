@@ -171,6 +171,8 @@ TEST(PopupContentTest, RestartFromThePauseStartsTheLevelAgainUnpaused) {
     EXPECT_EQ(GlobalParameters::AttemptCount(), 2);
     EXPECT_EQ(g.OpenCount(), 1u);
     EXPECT_NE(dynamic_cast<StartGamePopup*>(g.Top()), nullptr);
+    // The preparation was left: no launch button waits under the new start popup.
+    EXPECT_FALSE(g.hud.launchButton->gameObject().Find("LaunchButton")->activeSelf());
 }
 
 TEST(PopupContentTest, ContinueAfterAWinGoesOnAndTryAgainAfterALossReplays) {
