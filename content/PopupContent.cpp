@@ -561,9 +561,11 @@ void BuildLicensePopup(GameObject& root) {
          &game::LicensePopup::Accept);
     // Leaving is a quiet text button: accepting is the way on.
     Image& exitArea = ui::CreateImage(face, "ExitButton", RectDef::At({0.5f, 0.f}, {0.f, 70.f}, {360.f, 90.f}), Color::Clear());
+    Text& exitLabel = Body(exitArea.transform(), "Label", RectDef::Stretch(), "Exit game", 42.f, kSoftInk);
+    exitLabel.wrap = false;
     Button& exit = exitArea.gameObject().Add<Button>();
-    exit.targetGraphic = &exitArea;
-    Body(exitArea.transform(), "Label", RectDef::Stretch(), "Exit game", 42.f, kSoftInk).wrap = false;
+    exit.targetGraphic = &exitLabel;  // the words darken while pressed
+    exit.colors.pressed = Color(0.7f, 0.7f, 0.75f, 1.f);
     Bind(exit, popup, &game::LicensePopup::Exit);
 }
 
