@@ -340,7 +340,10 @@ void PhysicsModule::SyncColliders() {
         const uint64_t stamp = c->transform().changeStamp();
         const bool moved = stamp != c->_stamp;
         c->_stamp = stamp;
-        if (moved || _ownersDirty || !c->_shape) {
+        // A body in the world on the collider's own object is always its owner: the common case
+        // (every bone) needs no search, though its stamp changes with every step it moves.
+        const bool ownBody = c->_owner && c->_owner->_body && &c->_owner->gameObject() == &c->gameObject();
+        if (!ownBody && (moved || _ownersDirty || !c->_shape)) {
             Rigidbody* owner = ResolveOwner(*c);
             if (c->_shape && owner != c->_owner) Depart(*c, true);  // re-homed: ends, then enters anew
             c->_owner = owner;
