@@ -73,18 +73,16 @@ Image& Shape(Transform& parent, std::string_view name, const RectDef& rect, Colo
     return img;
 }
 
-// The renderer measures a half-circle fill from the bottom edge in a rectangle twice as tall as
-// it is wide, so the zones' band is drawn in such a rectangle (2r x 4r, the half ring in its
-// lower quarter, clear above) for the arcs to end at the true angles of their shares.
-constexpr float kZoneBandHeight = 4.f * kZoneOuter;
+// The zones' band: the half ring's own rectangle (2r x r); a half-circle fill measures its
+// angles in the element's units, so the arcs end at the true angles of their shares.
+constexpr float kZoneBandHeight = kZoneOuter;
 
 std::shared_ptr<Sprite> ZoneRing() {
     static PerEngine<std::shared_ptr<Sprite>> cache;
     auto& sprite = cache.Get();
     if (sprite) return sprite;
     const std::shared_ptr<Sprite> ring = HalfRing(kZoneInner / kZoneOuter);
-    // The texture covers the lower quarter; its clear top row is held above it (clamped).
-    sprite = Sprite::Create(ring->texture, Rect{0.f, 0.f, float(ring->texture->Width()), 4.f * ring->texture->Height()});
+    sprite = Sprite::Create(ring->texture, Rect{0.f, 0.f, float(ring->texture->Width()), float(ring->texture->Height())});
     return sprite;
 }
 

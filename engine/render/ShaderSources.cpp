@@ -332,7 +332,7 @@ float RadialFill(vec2 uv, int method, int origin, bool clockwise, float amount) 
         else { centre = vec2(1.0, 0.5); inward = vec2(-1.0, 0.0); }
         start = vec2(-inward.y, inward.x);
         startCcw = vec2(inward.y, -inward.x);
-        d = (uv - centre) * (abs(inward.x) > 0.5 ? vec2(2.0, 1.0) : vec2(1.0, 2.0));
+        d = (uv - centre) * vShape.xy;  // in the element's own units, so angles are true for any shape
     } else {                    // radial 360 around the centre
         sweep = 2.0 * PI;
         centre = vec2(0.5);
