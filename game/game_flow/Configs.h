@@ -73,6 +73,8 @@ public:
     int hitsToWin = 8;
     std::string rocket;                  // the rocket's template
     std::vector<std::string> shipments;  // the cargo's templates, in placement order
+    int rewardCoins = 0;                 // paid when the win popup closes
+    int rewardKeys = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -80,6 +82,8 @@ public:
         v("hitsToWin", hitsToWin);
         v("rocket", rocket);
         v("shipments", shipments);
+        v("rewardCoins", rewardCoins);
+        v("rewardKeys", rewardKeys);
     }
 };
 

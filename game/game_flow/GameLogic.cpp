@@ -65,6 +65,10 @@ void GameLogic::StartGame() {
     GlobalParameters::SetAttemptCount(GlobalParameters::AttemptCount() + 1);
     _startTime = Time::Now();
     _reward = RewardInGame{};
+    if (LevelInfo* info = LevelLogic::Info()) {  // the level's own reward, from its description
+        _reward.coinsCount = info->rewardCoins;
+        _reward.keyCount = info->rewardKeys;
+    }
     if (!GameScreen::Instance) {
         OnLevelStarted();  // no screen at all: the flow goes on as if the popup had closed
         return;
