@@ -12,8 +12,9 @@
 //
 // startup_ms: in-process, from the start of main to the first frame drawn and resolved, of the
 // program's own run (app::RunGame, headless, with a capture at t = 0 so the frame is drawn),
-// in the child on the real driver. Process exec and dynamic loading come before main and are
-// not in it; the time of a whole `liftload --version` run is printed beside it for scale.
+// in a child whose driver drops its draws (on a device the GPU does the drawing); the same on
+// the software renderer is startup_llvmpipe_ms. Process exec and dynamic loading come before
+// main and are not in it; the time of a whole `liftload --version` run is printed for scale.
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 #include <sys/wait.h>
@@ -291,6 +292,17 @@ double WholeRunMs(const std::string& command) {
 }
 
 // Runs this program again on the real driver and reads back `<name> <value>` lines.
+// A start-up with the driver dropping its draws, as a device's GPU takes the drawing off the CPU.
+double NoopStartupMs(const char* self) {
+    const std::string cmd = std::string("env GALLIUM_NOOP=1 '") + self + "' --child-startup";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    double ms = -1;
+    std::array<char, 256> line{};
+    while (std::fgets(line.data(), line.size(), p)) std::sscanf(line.data(), "child_startup_ms %lf", &ms);
+    return pclose(p) == 0 ? ms : -1;
+}
+
 bool RunChild(const char* self, double& startupMs, double& frameMs) {
     const std::string cmd = std::string("env -u GALLIUM_NOOP '") + self + "' --child";
     FILE* p = popen(cmd.c_str(), "r");
@@ -314,6 +326,10 @@ int main(int argc, char** argv) {
         scene.engine->Frame();
         return scene.render->CaptureResults().empty() || !scene.render->CaptureResults()[0].ok;
     }
+    if (argc > 1 && std::string(argv[1]) == "--child-startup") {
+        std::printf("child_startup_ms %.1f\n", StartupMs(argv[0]));
+        return 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "--child") {
         // The real driver, freshly loaded: start-up first, then the drawn frame on llvmpipe.
         std::printf("child_startup_ms %.1f\n", StartupMs(argv[0]));
@@ -330,8 +346,9 @@ int main(int argc, char** argv) {
     const double noopMs = scene.FrameMs(31, 20);
     const RenderStats stats = scene.render->GetRenderer()->Stats();
 
-    double startupMs = -1, llvmpipeMs = -1;
-    if (!RunChild(argv[0], startupMs, llvmpipeMs)) std::fprintf(stderr, "bench_frame: the llvmpipe child failed\n");
+    double llvmpipeStartupMs = -1, llvmpipeMs = -1;
+    if (!RunChild(argv[0], llvmpipeStartupMs, llvmpipeMs)) std::fprintf(stderr, "bench_frame: the llvmpipe child failed\n");
+    const double startupMs = NoopStartupMs(argv[0]);
     // The program sits in the build folder, one above the benchmarks.
     const fs::path program = fs::absolute(argv[0]).parent_path().parent_path() / "liftload";
     const double versionMs = WholeRunMs("'" + program.string() + "' --version >/dev/null");
@@ -339,10 +356,12 @@ int main(int argc, char** argv) {
     std::printf("# frame: %.3f ms with GL calls made and draws dropped (%d draw calls, %d meshes drawn, %d culled)\n",
                 noopMs, stats.drawCalls, stats.meshesDrawn, stats.meshesCulled);
     std::printf("# frame on llvmpipe (software drawing at 1080 x 1920, 4x MSAA): %.3f ms\n", llvmpipeMs);
-    std::printf("# start-up: main to first frame drawn %.1f ms; a whole `liftload --version` run %.1f ms\n", startupMs,
-                versionMs);
+    std::printf("# start-up: main to first frame drawn %.1f ms (draws dropped), %.1f ms drawn by llvmpipe; a whole "
+                "`liftload --version` run %.1f ms\n",
+                startupMs, llvmpipeStartupMs, versionMs);
     std::printf("figure frame_cpu_vs_budget %.4f\n", noopMs / kBudgetMs);
     std::printf("figure frame_cpu_llvmpipe_vs_budget %.3f\n", llvmpipeMs / kBudgetMs);
     std::printf("figure startup_ms %.1f\n", startupMs);
+    std::printf("figure startup_llvmpipe_ms %.1f\n", llvmpipeStartupMs);
     return 0;
 }
