@@ -33,6 +33,10 @@ std::string HelpText() {
            "                     (game seconds; design pixels 1080 x 1920, origin bottom left; # comments)\n"
            "  --capture T:PATH   write a PNG of the frame at game time T (seconds) at 1080 x 1920, also\n"
            "                     headless; may be given more than once\n"
+           "  --autoplay         the bot plays through pointer input, printing `level <LEVELNUM> <win|lose> <seconds>`\n"
+           "                     per verdict, and quits after --levels verdicts\n"
+           "  --levels N         with --autoplay: verdicts before quitting (default 1)\n"
+           "  --skill S          with --autoplay: 0 to 1; 1 taps over the best zone, lower taps later, 0 never (default 1)\n"
            "  --state-hash       at exit print `state <16 hex digits>`, a hash of the scene and the saved data\n"
            "  --version          print the version and exit\n"
            "  --help             print this help and exit\n";
@@ -41,6 +45,7 @@ std::string HelpText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    bool levelsGiven = false, skillGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -111,6 +116,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             c.path = v->substr(colon + 1);
             o.captures.push_back(std::move(c));
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            auto* v = value("a whole number of levels");
+            if (!v) return r;
+            int64_t n;
+            if (!ParseInt(*v, n) || n < 1 || n > 1000000) {
+                r.error = "--levels: expected a whole number of levels from 1 to 1000000, got '" + *v + "'";
+                return r;
+            }
+            o.autoplayLevels = static_cast<int>(n);
+            levelsGiven = true;
+        } else if (a == "--skill") {
+            auto* v = value("a skill from 0 to 1");
+            if (!v) return r;
+            double s;
+            if (!ParseDouble(*v, s) || s < 0 || s > 1) {
+                r.error = "--skill: expected a number from 0 to 1, got '" + *v + "'";
+                return r;
+            }
+            o.autoplaySkill = s;
+            skillGiven = true;
         } else if (a == "--state-hash") {
             o.stateHash = true;
         } else if (a == "--version") {
@@ -122,6 +149,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // Without the bot these would be silently ignored, which hides a mistyped command.
+    if ((levelsGiven || skillGiven) && !o.autoplay) r.error = std::string(levelsGiven ? "--levels" : "--skill") + ": only with --autoplay";
     return r;
 }
 

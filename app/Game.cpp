@@ -16,6 +16,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiModule.h"
+#include "tools/autoplay/AutoplayBot.h"
 
 namespace app {
 
@@ -119,6 +120,10 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         engine.AddModule<PlatformModule>(*platform);
         Device::Use(platform.get());
         ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
+        // The bot is one more finger: after the platform's and the script's input, before the
+        // interface reads the frame's pointer events.
+        if (o.autoplay)
+            engine.AddModule<tools::AutoplayModule>(tools::AutoplayOptions{o.autoplayLevels, o.autoplaySkill}, o.seed);
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
         engine.AddModule<AudioModule>();  // silent device headless; advances after rendering

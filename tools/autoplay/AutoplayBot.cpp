@@ -1,0 +1,263 @@
+#include "tools/autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "game/game_flow/GameLogic.h"
+#include "game/game_flow/Progress.h"
+#include "game/minigame/FuelMinigame.h"
+#include "game/ui/GamePopups.h"
+
+namespace tools {
+
+using namespace engine;
+
+namespace {
+
+// How long a control must stay pressable before the bot presses it: long enough for a popup
+// to finish opening, short enough to keep runs quick.
+constexpr double kSettleSeconds = 0.35;
+
+// The screen point of an element's centre, when it is on an enabled canvas.
+std::optional<Vector2> ScreenPoint(const GameObject& element) {
+    const Canvas* canvas = Canvas::Of(element);
+    if (!canvas || !canvas->enabled()) return std::nullopt;
+    return canvas->LocalToScreen(element.transform());
+}
+
+// Whether a finger at `screen` would land on `element` (or something inside it): nothing
+// covers it and it takes pointer input.
+bool Reaches(const GameObject& element, Vector2 screen) {
+    const GameObject* hit = EventSystem::Raycast(screen);
+    return hit && (hit == &element || hit->transform().IsChildOf(element.transform()));
+}
+
+// A pressable button called `name` inside `root`, with the point to press it at.
+const Button* FindButton(const GameObject& root, std::string_view name, Vector2& at) {
+    for (const Button* b : root.GetAllInChildren<Button>()) {
+        if (b->gameObject().name != name || !b->IsInteractable() || !b->gameObject().activeInHierarchy()) continue;
+        std::optional<Vector2> p = ScreenPoint(b->gameObject());
+        if (p && Reaches(b->gameObject(), *p)) {
+            at = *p;
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// Whether any popup of class P is still in the scene, open or closing.
+template <class P>
+bool AnyPopup() {
+    Engine& e = Engine::Current();
+    for (Scene* scene : {&e.ActiveScene(), &e.PersistentScene()})
+        if (scene->FindObjectOfType<P>()) return true;
+    return false;
+}
+
+template <class P>
+P* OpenPopup() {
+    Engine& e = Engine::Current();
+    for (Scene* scene : {&e.ActiveScene(), &e.PersistentScene()})
+        for (P* p : scene->FindObjectsOfType<P>())
+            if (!p->IsClosed()) return p;
+    return nullptr;
+}
+
+// The zone a tap should land in: the one whose command gives the most progress (the narrowest
+// of equals, as the narrowest is what a tap over it scores).
+const game::RangeElement* BestZone(const game::RangeHandler& ranges) {
+    const game::RangeElement* best = nullptr;
+    float bestProgress = -1.f;
+    for (const Ref<game::RangeElement>& r : ranges.ranges) {
+        if (!r || !r->parameters.command) continue;
+        const float p = r->parameters.command->_progress;
+        if (p >= bestProgress) {
+            bestProgress = p;
+            best = r.Get();
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+AutoplayModule::AutoplayModule(AutoplayOptions options, uint64_t seed, std::function<void(const std::string&)> out)
+    // Its own stream, mixed off the game's seed: deterministic per seed, and the game's draws
+    // are the same with or without the bot.
+    : _options(options), _random(seed ^ 0x6a09e667f3bcc909ull), _out(std::move(out)) {
+    _options.levels = std::max(_options.levels, 1);
+    _options.skill = std::clamp(_options.skill, 0.0, 1.0);
+    if (!_out) _out = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+}
+
+void AutoplayModule::WatchLevel(double now) {
+    const game::GameLogic* logic = game::GameLogic::Instance;
+    if (!logic || !logic->_events) {
+        _wasStarted = false;
+        return;
+    }
+    const bool started = logic->Events().IsStarted;
+    if (started && !_wasStarted) {
+        _startTime = now;
+        _levelNumber = static_cast<int>(game::GlobalParameters::DoubleLevelNumber());
+        _awaitingVerdict = true;
+    } else if (!started && _wasStarted) {
+        _endTime = now;
+    }
+    _wasStarted = started;
+    if (!_awaitingVerdict || started) return;
+    // The verdict is the popup the game opens for it.
+    const bool won = OpenPopup<game::WinPopup>() != nullptr;
+    const bool lost = !won && OpenPopup<game::LosePopup>() != nullptr;
+    if (!won && !lost) return;
+    _awaitingVerdict = false;
+    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime};
+    _verdicts.push_back(v);
+    char line[96];
+    std::snprintf(line, sizeof line, "level %d %s %.2f", v.level, v.won ? "win" : "lose", v.seconds);
+    _out(line);
+    // The last verdict's popup is still closed before quitting: closing it is what pays a
+    // win's reward and moves the counters on, and a run should leave them as a player would.
+    if (static_cast<int>(_verdicts.size()) >= _options.levels) _finishing = true;
+}
+
+bool AutoplayModule::PlanButtonPress(double now) {
+    Vector2 at{0.f};
+    const void* control = nullptr;
+    Target target = Target::None;
+    if (auto* p = OpenPopup<game::LicensePopup>()) {
+        if ((control = FindButton(p->gameObject(), "AcceptButton", at))) target = Target::Accept;
+    } else if (auto* p = OpenPopup<game::WinPopup>()) {
+        if ((control = FindButton(p->gameObject(), "ContinueButton", at))) target = Target::Continue;
+    } else if (auto* p = OpenPopup<game::LosePopup>()) {
+        if ((control = FindButton(p->gameObject(), "RetryButton", at))) target = Target::Retry;
+    } else if (auto* p = OpenPopup<game::StartGamePopup>()) {
+        if ((control = FindButton(p->gameObject(), "PlayButton", at))) target = Target::Play;
+    } else if (auto* s = FindObjectOfType<game::StartGameButton>()) {
+        game::GameLogic* logic = game::GameLogic::Instance;
+        const Button* b = s->_button.Get();
+        // LAUNCH belongs to the preparation of a started level.
+        const bool preparing = logic && logic->_events && logic->_states && logic->Events().IsStarted &&
+                               dynamic_cast<game::PreparationState*>(logic->States().CurrentState());
+        if (b && preparing && b->IsInteractable() &&
+            b->gameObject().activeInHierarchy()) {
+            std::optional<Vector2> p = ScreenPoint(b->gameObject());
+            if (p && Reaches(b->gameObject(), *p)) {
+                at = *p;
+                control = b;
+                target = Target::Launch;
+            }
+        }
+    }
+    if (!control) {
+        _seenControl = nullptr;
+        return false;
+    }
+    if (control != _seenControl) {
+        _seenControl = control;
+        _seenAt = now;
+    }
+    if (now - _seenAt + 1e-9 < kSettleSeconds) return true;
+    _pending = true;
+    _pendingAt = now;
+    _pendingPoint = at;
+    _pendingTarget = target;
+    _seenControl = nullptr;
+    return true;
+}
+
+void AutoplayModule::PlanMinigameTap(double now) {
+    auto* minigame = FindObjectOfType<game::FuelMinigame>();
+    const game::GameLogic* logic = game::GameLogic::Instance;
+    if (!minigame || !minigame->IsActive() || minigame->IsPaused() || !minigame->_ranges || !logic || !logic->_events ||
+        !logic->Events().IsPlaying()) {
+        _haveAngle = false;
+        return;
+    }
+    const game::RangeHandler& ranges = *minigame->_ranges;
+    const float angle = ranges.ArrowAngle();
+    const float previous = _haveAngle ? _lastAngle : angle;
+    _lastAngle = angle;
+    _haveAngle = true;
+    if (_options.skill <= 0.0) return;  // never taps
+    const game::RangeElement* best = BestZone(ranges);
+    if (!best) return;
+    // The tap is read after the arrow moves on this frame: judge by where it is heading too.
+    const float next = angle + (angle - previous);
+    if (ranges.ZoneAt(angle) != best || ranges.ZoneAt(next) != best) return;
+
+    // Where to put the finger: on the minigame's own area, never on a control.
+    Vector2 at{static_cast<float>(Canvas::ScreenSize().width) * 0.5f, static_cast<float>(Canvas::ScreenSize().height) * 0.5f};
+    if (std::optional<Vector2> p = ScreenPoint(ranges.gameObject())) at = *p;
+    if (const GameObject* hit = EventSystem::Raycast(at); hit && !hit->transform().IsChildOf(minigame->transform())) return;
+
+    // A less skilled finger comes late, by up to (1 - skill) of the longest lag.
+    const double lag = (1.0 - _options.skill) * kMaxTapLag * _random.NextFloat();
+    _pending = true;
+    _pendingAt = now + lag;
+    _pendingPoint = at;
+    _pendingTarget = Target::Minigame;
+}
+
+void AutoplayModule::Press(Input& input, Vector2 screen) {
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.position = screen;
+    input.Feed(down);
+    InputEvent move;
+    move.kind = InputEvent::Kind::PointerMove;
+    move.position = screen;
+    input.Feed(move);
+    _fingerDown = true;
+    _fingerAt = screen;
+}
+
+void AutoplayModule::PollInput(Input& input) {
+    if (_quit) return;
+    Engine& engine = Engine::Current();
+    const double now = engine.clock().time;
+    if (_fingerDown) {
+        // The finger lifts the frame after it went down, where it went down.
+        InputEvent up;
+        up.kind = InputEvent::Kind::PointerUp;
+        up.position = _fingerAt;
+        input.Feed(up);
+        _fingerDown = false;
+        return;
+    }
+    WatchLevel(now);
+    if (_quit) return;
+    // Quit once the popup has gone altogether: its closing hands over to the game only at the
+    // end of its hide animation.
+    if (_finishing && !_pending && !AnyPopup<game::WinPopup>() && !AnyPopup<game::LosePopup>()) {
+        _quit = true;
+        engine.RequestQuit();
+        return;
+    }
+    if (_pending) {
+        if (now + 1e-9 < _pendingAt) return;
+        _pending = false;
+        // A lagging minigame tap still lands wherever the arrow is by then, but only while the
+        // minigame takes taps: a person does not tap a finished level.
+        if (_pendingTarget == Target::Minigame) {
+            auto* minigame = FindObjectOfType<game::FuelMinigame>();
+            const game::GameLogic* logic = game::GameLogic::Instance;
+            if (!minigame || !minigame->IsActive() || minigame->IsPaused() || !logic || !logic->Events().IsPlaying())
+                return;
+        }
+        Press(input, _pendingPoint);
+        return;
+    }
+    if (PlanButtonPress(now)) return;
+    PlanMinigameTap(now);
+}
+
+}  // namespace tools

@@ -1,0 +1,86 @@
+#pragma once
+// The autoplay bot: plays the game through the same input path as a finger. Each frame it
+// reads the game's state to decide, then acts only by feeding pointer events (down, a move,
+// up) at the screen point of the element it wants: the terms' accept button, the start
+// popup's PLAY, LAUNCH while the preparation lasts, the minigame when the arrow is over the
+// best zone, and the win popup's continue or the lose popup's try again. It never calls a
+// game operation, so what it proves about the game a player would meet too.
+//
+// One line per verdict goes to `out`: `level <LEVELNUM> <win|lose> <game seconds>`, where
+// LEVELNUM is the player's running level number (1 for the first level ever played, up by one
+// per win) read when the level starts, and the seconds run from the level's start to its
+// verdict. After `levels` verdicts the bot closes the last verdict's popup, as a player
+// would (that pays a win's reward), then asks the engine to quit.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+
+namespace tools {
+
+struct AutoplayOptions {
+    int levels = 1;      // verdicts before quitting, 1 or more
+    double skill = 1.0;  // 0..1: 1 taps over the best zone, lower adds a timing lag, 0 never taps
+};
+
+struct AutoplayVerdict {
+    int level = 0;
+    bool won = false;
+    double seconds = 0.0;
+};
+
+class AutoplayModule : public engine::EngineModule {
+public:
+    // `seed` feeds the bot's own generator (the game's shared one is left untouched, so the bot
+    // draws nothing from the game's sequence); `out` receives each verdict line without the
+    // newline (stdout when empty).
+    AutoplayModule(AutoplayOptions options, uint64_t seed, std::function<void(const std::string&)> out = {});
+
+    void PollInput(engine::Input& input) override;
+
+    const std::vector<AutoplayVerdict>& Verdicts() const { return _verdicts; }
+    // The longest lag the bot's finger may add to a tap at skill 0+ (seconds); at skill s the
+    // lag is drawn from [0, (1 - s) * this).
+    static constexpr double kMaxTapLag = 0.6;
+
+private:
+    enum class Target { None, Accept, Play, Launch, Continue, Retry, Minigame };
+    void WatchLevel(double now);
+    bool PlanButtonPress(double now);
+    void PlanMinigameTap(double now);
+    void Press(engine::Input& input, engine::Vector2 screen);
+
+    AutoplayOptions _options;
+    engine::RandomGenerator _random;
+    std::function<void(const std::string&)> _out;
+    std::vector<AutoplayVerdict> _verdicts;
+
+    // Level watching.
+    bool _wasStarted = false;
+    double _startTime = 0.0, _endTime = 0.0;
+    int _levelNumber = 0;
+    bool _awaitingVerdict = false;
+
+    // A press in progress: the finger went down last frame and lifts this frame.
+    bool _fingerDown = false;
+    engine::Vector2 _fingerAt{0.f};
+    // A press decided on but not yet made (a button settles, a tap lags).
+    bool _pending = false;
+    double _pendingAt = 0.0;
+    engine::Vector2 _pendingPoint{0.f};
+    Target _pendingTarget = Target::None;
+    // A control first seen pressable: pressed once it has stayed so a moment, as a person waits
+    // for a popup to finish opening.
+    const void* _seenControl = nullptr;
+    double _seenAt = 0.0;
+    // The arrow's angle last frame, to tell where it is heading.
+    float _lastAngle = 0.f;
+    bool _haveAngle = false;
+    bool _finishing = false;  // the last verdict is in; its popup still to close
+    bool _quit = false;
+};
+
+}  // namespace tools
