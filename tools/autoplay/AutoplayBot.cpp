@@ -50,22 +50,13 @@ const Button* FindButton(const GameObject& root, std::string_view name, Vector2&
     return nullptr;
 }
 
-// Whether any popup of class P is still in the scene, open or closing.
-template <class P>
-bool AnyPopup() {
-    Engine& e = Engine::Current();
-    for (Scene* scene : {&e.ActiveScene(), &e.PersistentScene()})
-        if (scene->FindObjectOfType<P>()) return true;
-    return false;
-}
-
+// The newest open popup of class P on the game's screen (the terms popup lives on the boot
+// scene's screen), or null: only the top one takes a finger.
 template <class P>
 P* OpenPopup() {
-    Engine& e = Engine::Current();
-    for (Scene* scene : {&e.ActiveScene(), &e.PersistentScene()})
-        for (P* p : scene->FindObjectsOfType<P>())
-            if (!p->IsClosed()) return p;
-    return nullptr;
+    game::GameScreen* screen = game::GameScreen::Instance;
+    P* p = screen ? dynamic_cast<P*>(screen->TopPopup()) : nullptr;
+    return p && !p->IsClosed() ? p : nullptr;
 }
 
 // The zone a tap should land in: the one whose command gives the most progress (the narrowest
@@ -98,6 +89,18 @@ AutoplayModule::AutoplayModule(AutoplayOptions options, uint64_t seed, std::func
     };
 }
 
+// The game scene's launch control and minigame, looked up once per scene: a walk of the whole
+// scene every frame would cost more than the game's own frame.
+game::StartGameButton* AutoplayModule::Launch() {
+    if (!_launch && game::GameLogic::Instance) _launch = FindObjectOfType<game::StartGameButton>(true);
+    return _launch.Get();
+}
+
+game::FuelMinigame* AutoplayModule::Minigame() {
+    if (!_minigame && game::GameLogic::Instance) _minigame = FindObjectOfType<game::FuelMinigame>(true);
+    return _minigame.Get();
+}
+
 void AutoplayModule::WatchLevel(double now) {
     const game::GameLogic* logic = game::GameLogic::Instance;
     if (!logic || !logic->_events) {
@@ -115,9 +118,11 @@ void AutoplayModule::WatchLevel(double now) {
     _wasStarted = started;
     if (!_awaitingVerdict || started) return;
     // The verdict is the popup the game opens for it.
-    const bool won = OpenPopup<game::WinPopup>() != nullptr;
-    const bool lost = !won && OpenPopup<game::LosePopup>() != nullptr;
-    if (!won && !lost) return;
+    game::Popup* popup = OpenPopup<game::WinPopup>();
+    const bool won = popup != nullptr;
+    if (!won) popup = OpenPopup<game::LosePopup>();
+    if (!popup) return;
+    _verdictPopup = popup;
     _awaitingVerdict = false;
     AutoplayVerdict v{_levelNumber, won, _endTime - _startTime};
     _verdicts.push_back(v);
@@ -141,7 +146,7 @@ bool AutoplayModule::PlanButtonPress(double now) {
         if ((control = FindButton(p->gameObject(), "RetryButton", at))) target = Target::Retry;
     } else if (auto* p = OpenPopup<game::StartGamePopup>()) {
         if ((control = FindButton(p->gameObject(), "PlayButton", at))) target = Target::Play;
-    } else if (auto* s = FindObjectOfType<game::StartGameButton>()) {
+    } else if (game::StartGameButton* s = Launch()) {
         game::GameLogic* logic = game::GameLogic::Instance;
         const Button* b = s->_button.Get();
         // LAUNCH belongs to the preparation of a started level.
@@ -175,7 +180,7 @@ bool AutoplayModule::PlanButtonPress(double now) {
 }
 
 void AutoplayModule::PlanMinigameTap(double now) {
-    auto* minigame = FindObjectOfType<game::FuelMinigame>();
+    game::FuelMinigame* minigame = Minigame();
     const game::GameLogic* logic = game::GameLogic::Instance;
     if (!minigame || !minigame->IsActive() || minigame->IsPaused() || !minigame->_ranges || !logic || !logic->_events ||
         !logic->Events().IsPlaying()) {
@@ -237,7 +242,7 @@ void AutoplayModule::PollInput(Input& input) {
     if (_quit) return;
     // Quit once the popup has gone altogether: its closing hands over to the game only at the
     // end of its hide animation.
-    if (_finishing && !_pending && !AnyPopup<game::WinPopup>() && !AnyPopup<game::LosePopup>()) {
+    if (_finishing && !_pending && (!_verdictPopup || !_verdictPopup->gameObject().activeInHierarchy())) {
         _quit = true;
         engine.RequestQuit();
         return;
@@ -248,7 +253,7 @@ void AutoplayModule::PollInput(Input& input) {
         // A lagging minigame tap still lands wherever the arrow is by then, but only while the
         // minigame takes taps: a person does not tap a finished level.
         if (_pendingTarget == Target::Minigame) {
-            auto* minigame = FindObjectOfType<game::FuelMinigame>();
+            game::FuelMinigame* minigame = Minigame();
             const game::GameLogic* logic = game::GameLogic::Instance;
             if (!minigame || !minigame->IsActive() || minigame->IsPaused() || !logic || !logic->Events().IsPlaying())
                 return;

@@ -18,6 +18,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "game/minigame/FuelMinigame.h"
+#include "game/ui/GamePopups.h"
 
 namespace tools {
 
@@ -52,6 +54,8 @@ private:
     bool PlanButtonPress(double now);
     void PlanMinigameTap(double now);
     void Press(engine::Input& input, engine::Vector2 screen);
+    game::StartGameButton* Launch();
+    game::FuelMinigame* Minigame();
 
     AutoplayOptions _options;
     engine::RandomGenerator _random;
@@ -79,6 +83,9 @@ private:
     // The arrow's angle last frame, to tell where it is heading.
     float _lastAngle = 0.f;
     bool _haveAngle = false;
+    engine::Ref<game::StartGameButton> _launch;
+    engine::Ref<game::FuelMinigame> _minigame;
+    engine::Ref<game::Popup> _verdictPopup;  // the last verdict's popup
     bool _finishing = false;  // the last verdict is in; its popup still to close
     bool _quit = false;
 };
