@@ -188,7 +188,9 @@ FuelPresenter* BuildFuelGauge(Transform& parent) {
     auto root = std::make_shared<CanvasGroupRoot>();
     root->_canvasGroup = &group;
     filler._rootProvider = root;
-    auto& presenter = gauge.Add<FuelPresenter>();
+    // The presenter sits on the gauge's place, which stays active: the gauge itself is switched
+    // off and on by its root provider, and the presenter's watch must keep running meanwhile.
+    auto& presenter = parent.gameObject().Add<FuelPresenter>();
     presenter._filler = &filler;
     return &presenter;
 }
