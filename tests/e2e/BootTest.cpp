@@ -3,6 +3,8 @@
 // stores "LicenseAccept" and the game scene replaces the boot screen (its controller counts
 // the first attempt); a second run on the same data directory never shows the terms.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramRun.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -25,27 +27,12 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
+using e2e::Exec;
+using e2e::RunResult;
 
 fs::path TempPath(const std::string& stem) {
     static std::mt19937_64 rng(std::random_device{}());
     return fs::temp_directory_path() / ("liftload-boot-" + stem + "-" + std::to_string(rng()));
-}
-
-struct RunResult {
-    int code = -1;
-    std::string err;
-};
-
-RunResult Exec(const std::string& args) {
-    fs::path errFile = TempPath("err");
-    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " >/dev/null 2>" + errFile.string();
-    RunResult r;
-    int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errFile);
-    return r;
 }
 
 // Where the terms popup draws its Accept button once it has opened, found by running the

@@ -2,6 +2,8 @@
 // headless; the run with captures is the same run as without (equal state hashes); bad
 // capture options stop the program with one line and exit code 2.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramRun.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -15,30 +17,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    int code = -1;
-    std::string out, err;
-};
+using e2e::Exec;
+using e2e::RunResult;
 
 fs::path TempPath(const std::string& stem) {
     static std::mt19937_64 rng(std::random_device{}());
     return fs::temp_directory_path() / ("liftload-capture-" + stem + "-" + std::to_string(rng()));
-}
-
-RunResult Exec(const std::string& args) {
-    fs::path errFile = TempPath("err");
-    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errFile);
-    return r;
 }
 
 TEST(CaptureTest, ACaptureWritesAFullSizePngAndLeavesTheRunAsItWas) {

@@ -1,5 +1,7 @@
 // The program as a player or a script meets it: options, exit codes, files in the data dir.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramRun.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -13,27 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct RunResult {
-    int code = -1;
-    std::string out, err;
-};
-
-RunResult Exec(const std::string& args) {
-    static std::mt19937_64 rng(std::random_device{}());
-    fs::path errFile = fs::temp_directory_path() / ("liftload-err-" + std::to_string(rng()));
-    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errFile);
-    return r;
-}
-
+using e2e::Exec;
+using e2e::RunResult;
 fs::path FreshDir() {
     static std::mt19937_64 rng(std::random_device{}());
     return fs::temp_directory_path() / ("liftload-e2e-" + std::to_string(rng()));

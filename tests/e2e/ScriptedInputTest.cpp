@@ -1,6 +1,8 @@
 // Scripted input: what a script line may say (a table of good and bad lines), and when its
 // events reach the pointer state; a bad script stops the program before it starts.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramRun.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -16,6 +18,8 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
+using e2e::Exec;
+using e2e::RunResult;
 
 struct GoodLine {
     const char* text;
@@ -129,29 +133,9 @@ TEST(ScriptedInputDelivery, EventsReachThePointerOnTheFirstFrameAtOrPastTheirTim
 
 // ---- through the program ----
 
-struct RunResult {
-    int code = -1;
-    std::string out, err;
-};
-
 fs::path TempPath(const std::string& stem) {
     static std::mt19937_64 rng(std::random_device{}());
     return fs::temp_directory_path() / ("liftload-input-" + stem + "-" + std::to_string(rng()));
-}
-
-RunResult Exec(const std::string& args) {
-    fs::path errFile = TempPath("err");
-    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errFile);
-    return r;
 }
 
 TEST(ScriptedInputProgram, AMalformedLineStopsTheRunBeforeItStartsWithExitTwo) {
