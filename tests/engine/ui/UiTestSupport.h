@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFinger.h"
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -25,20 +26,7 @@ namespace uitest {
 using namespace engine;
 
 // The test's finger: events queued here reach Input at the start of the next frame.
-class PointerFeed : public EngineModule {
-public:
-    std::vector<InputEvent> next;
-    void PollInput(Input& in) override {
-        for (auto& e : next) in.Feed(e);
-        next.clear();
-    }
-    void Add(InputEvent::Kind kind, Vector2 p) {
-        InputEvent e;
-        e.kind = kind;
-        e.position = p;
-        next.push_back(e);
-    }
-};
+using PointerFeed = testsupport::TestFinger;
 
 struct Rgba {
     int r, g, b, a;

@@ -10,6 +10,7 @@
 
 #include "content/Content.h"
 #include "content/HudContent.h"
+#include "tests/support/TestFinger.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiModule.h"
@@ -24,20 +25,7 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 // The test's finger: events queued here reach Input at the start of the next frame.
-class PointerFeed : public EngineModule {
-public:
-    std::vector<InputEvent> next;
-    void PollInput(Input& in) override {
-        for (auto& e : next) in.Feed(e);
-        next.clear();
-    }
-    void Add(InputEvent::Kind kind, Vector2 p) {
-        InputEvent e;
-        e.kind = kind;
-        e.position = p;
-        next.push_back(e);
-    }
-};
+using PointerFeed = testsupport::TestFinger;
 
 inline fs::path SourceAssets() { return fs::path(LIFTLOAD_SOURCE_DIR) / "assets"; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFinger.h"
 #include "engine/assets/AssetReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Ui.h"
@@ -60,20 +61,8 @@ public:
     void StopFly() override {}
 };
 
-class Finger : public EngineModule {
-public:
-    std::vector<InputEvent> next;
-    void PollInput(Input& in) override {
-        for (auto& e : next) in.Feed(e);
-        next.clear();
-    }
-    void Add(InputEvent::Kind kind, Vector2 p) {
-        InputEvent e;
-        e.kind = kind;
-        e.position = p;
-        next.push_back(e);
-    }
-};
+// The test's finger: events queued here reach Input at the start of the next frame.
+using Finger = testsupport::TestFinger;
 
 inline json Zone(float value, const std::string& name, float progress = 1.f, float fuel = 0.f) {
     return {{"rangeValue", value},
