@@ -9,6 +9,9 @@
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/ScriptableEventsProvider.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Rigidbody.h"
+#include "game/rocket/PhysicalMotion.h"
 #include "game/rocket/Rocket.h"
 
 namespace content {
@@ -78,8 +81,18 @@ void BuildRocket(GameObject& root) {
 
     auto& rocket = root.Add<Rocket>();
     auto& fuel = root.Add<FuelStorage>();
+    // The rocket really climbs: a kinematic body moved by the climb (what it carries rides on
+    // it), with the camera following it up.
+    auto& rigidbody = root.Add<Rigidbody>();
+    rigidbody.SetIsKinematic(true);
+    auto& hull = root.Add<CapsuleCollider>();
+    hull.SetCenter({0.f, 2.2f, 0.f});
+    hull.SetRadius(0.75f);
+    hull.SetHeight(4.4f);
     auto& movement = root.Add<RocketMovement>();
-    movement._motion = std::make_shared<FakeMotion>();
+    auto motion = std::make_shared<PhysicalMotion>();
+    motion->_body = &rigidbody;
+    movement._motion = motion;
     auto& rotation = body.Add<RocketRotation>();
     auto& points = root.Add<PlacementPointProvider>();
     GameObject& main = root.CreateChild("MainPoint");
@@ -142,6 +155,20 @@ GameObjects BuildGameObjects(Scene& scene) {
     cam.transform().LookAt({0.f, 2.3f, 0.f});
     auto& camera = cam.Add<Camera>();
     camera.fieldOfView = 50.f;
+    auto& brain = cam.Add<CameraBrain>();
+    brain.defaultBlendTime = 0.f;
+    Ref<Camera> cameraRef(&camera);
+    brain.applyFieldOfView = [cameraRef](float fov) {
+        if (cameraRef) cameraRef->fieldOfView = fov;
+    };
+    // Frames the rocket on its pad and follows it up once it climbs.
+    GameObject& follow = scene.Create("FollowCamera");
+    follow.transform().SetRotation(cam.transform().rotation());
+    follow.transform().SetPosition(cam.transform().position());
+    auto& vcam = follow.Add<VirtualCamera>();
+    vcam.fieldOfView = 50.f;
+    vcam.body.followOffset = {0.f, 3.2f, -10.5f};
+    vcam.body.damping = {0.f, 0.35f, 0.f};
 
     // The game's spine. Subscribers come before the controller, whose first frame starts the
     // first level.
@@ -161,6 +188,15 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& levelLogic = level.Add<LevelLogic>();
     auto& rocketGenerator = level.Add<RocketGenerator>();
     levelLogic._rocketGenerator = &rocketGenerator;
+    Ref<VirtualCamera> vcamRef(&vcam);
+    Ref<LevelLogic> levelRef(&levelLogic);
+    levelLogic.Prepared.Subscribe([vcamRef, levelRef] {
+        if (!vcamRef || !levelRef) return;
+        RocketBase* rocket = levelRef->Rocket();
+        vcamRef->follow = rocket ? &rocket->transform() : nullptr;
+        if (rocket) vcamRef->ForceCameraPosition(rocket->transform().position() + vcamRef->body.followOffset,
+                                                 vcamRef->transform().rotation());
+    });
 
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;
