@@ -12,6 +12,7 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/rocket/PhysicalMotion.h"
+#include "game/rocket/PlayerPositionAdjuster.h"
 #include "game/rocket/Rocket.h"
 
 namespace content {
@@ -197,6 +198,9 @@ GameObjects BuildGameObjects(Scene& scene) {
         if (rocket) vcamRef->ForceCameraPosition(rocket->transform().position() + vcamRef->body.followOffset,
                                                  vcamRef->transform().rotation());
     });
+
+    // Keeps the cargo in place around the rocket; the shipment handler hands it the shipments.
+    scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();
 
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;

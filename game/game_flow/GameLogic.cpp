@@ -4,6 +4,7 @@
 
 #include "engine/store/Prefs.h"
 #include "game/game_flow/Configs.h"
+#include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/services/VantrelIntegration.h"
@@ -35,6 +36,7 @@ namespace game {
 
 void GameLogic::OnFirstFrame() {
     if (ConfigHandler::Levels()->main.empty()) DialogException::ShowError("Levels not found");
+    ValidateLevels();  // a level naming a missing template is an error naming its asset
     Restart();
 }
 

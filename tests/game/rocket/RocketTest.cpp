@@ -108,3 +108,29 @@ TEST(RocketMovementTest, PhysicalMotionMovesTheBodyAsFarAsTheDistanceGrows) {
     EXPECT_NEAR(go.transform().position().y, m.CoveredDistance(), 0.02f);
     EXPECT_GT(m.CoveredDistance(), 0.5f);
 }
+
+#include "game/game_flow/LevelLogic.h"
+#include "game/rocket/PlayerPositionAdjuster.h"
+
+TEST(PlayerPositionAdjusterTest, CargoIsKeptInsideTheRectangleAndInThePlane) {
+    RocketEnv env;
+    GameObject& level = env.engine->CreateObject("Level");
+    auto& logic = level.Add<LevelLogic>();
+    GameObject& r = env.engine->CreateObject("Rocket");
+    auto& rocket = r.Add<Rocket>();
+    auto& points = r.Add<PlacementPointProvider>();
+    GameObject& main = r.CreateChild("Main");
+    main.transform().SetPosition({0.f, 2.f, -1.f});
+    points._mainPoint = &main.transform();
+    rocket._points = &points;
+    logic.SetRocket(&rocket);
+    GameObject& far = env.engine->CreateObject("Far");
+    far.transform().SetPosition({5.f, 2.f, 3.f});
+    GameObject& near = env.engine->CreateObject("Near");
+    near.transform().SetPosition({0.5f, 2.5f, 7.f});
+    auto& adjuster = env.engine->CreateObject("Adjuster").Add<PlayerPositionAdjuster>();
+    adjuster._shipments = [&] { return std::vector<Transform*>{&far.transform(), &near.transform()}; };
+    env.engine->RunFrames(3);
+    EXPECT_EQ(far.transform().position(), Vector3(1.f, 2.f, -1.f));   // x back to C.x + width / 2
+    EXPECT_EQ(near.transform().position(), Vector3(0.5f, 2.5f, -1.f));  // inside: only z changes
+}
