@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/belts/BeltParameters.h"
+#include "game/flight/FlightParameters.h"
 #include "game/game_flow/ObjectConfig.h"
 #include "game/minigame/FuelMinigameParameters.h"
 #include "game/rocket/RocketPreferences.h"
@@ -51,10 +53,14 @@ public:
     VibrationParameters vibration;
     ControlParameters control;
     FuelMinigameParameters fuelMinigame;
+    GravityParameters gravity;
+    CameraShakeParameters cameraShake;
 
     template <class V>
     void Fields(V& v) {
         v("targetFrameRate", targetFrameRate);
+        v("gravity", gravity);
+        v("cameraShake", cameraShake);
         v("player", player);
         v("rocket", rocket);
         v("vibration", vibration);
@@ -73,6 +79,7 @@ public:
     int hitsToWin = 8;
     std::string rocket;                  // the rocket's template
     std::vector<std::string> shipments;  // the cargo's templates, in placement order
+    AssetRef<BeltParameters> beltParameters;
     int rewardCoins = 0;                 // paid when the win popup closes
     int rewardKeys = 0;
 
@@ -82,6 +89,7 @@ public:
         v("hitsToWin", hitsToWin);
         v("rocket", rocket);
         v("shipments", shipments);
+        v("beltParameters", beltParameters);
         v("rewardCoins", rewardCoins);
         v("rewardKeys", rewardKeys);
     }

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "game/Common.h"
+#include "game/belts/Belts.h"
 #include "game/rocket/Fuel.h"
 
 namespace game {
+
 
 // How the climb is applied to the world.
 class MotionTypeBase {
@@ -94,12 +96,14 @@ public:
     Ref<RocketRotation> _rotation;
     Ref<FuelStorage> _fuel;
     Ref<RocketView> _view;
+    Ref<BeltsHandler> _belts;
 
     PlacementPointProvider* Points() const { return _points.Get(); }
     RocketMovement* Movement() const { return _movement.Get(); }
     RocketRotation* Rotation() const { return _rotation.Get(); }
     FuelStorage* Fuel() const { return _fuel.Get(); }
     RocketView* View() const { return _view.Get(); }
+    BeltsHandler* Belts() const { return _belts.Get(); }
 
     virtual void StartFly() = 0;
     virtual void StopFly() = 0;
@@ -111,6 +115,7 @@ public:
 class Rocket : public RocketBase {
 public:
     Ref<RocketFinishBase> _finish;
+    RocketFinishBase* Finish() const { return _finish.Get(); }
     EventList<> _onFlyStarting, _onFlyStarted;
 
     void StartFly() override;

@@ -1,0 +1,134 @@
+#pragma once
+// A shipment's body: bones that are rigid bodies joined by character joints, switched as a
+// whole between simulated and kinematic, tuned from parameter sets, and pushed by shakes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/components/PhysicsComponents.h"
+#include "game/game_flow/ExtendedMono.h"
+#include "game/game_flow/ObjectConfig.h"
+
+namespace game {
+
+class DragElement;
+class DragParameters;
+class ShakeParameters;
+class RagdollHandler;
+
+enum class BoneType {
+    Pelvis = 0,
+    LeftHips = 1,
+    LeftKnee = 2,
+    LeftFoot = 3,
+    RightHips = 4,
+    RightKnee = 5,
+    RightFoot = 6,
+    LeftArm = 7,
+    LeftElbow = 8,
+    RightArm = 9,
+    RightElbow = 10,
+    MiddleSpine = 11,
+    Head = 12
+};
+
+struct LimitSettings {
+    float limit = 0.f;
+    float bounciness = 0.f;
+    float contactDistance = 0.f;
+    SoftJointLimit Get() const;
+    template <class V>
+    void Fields(V& v) {
+        v("limit", limit);
+        v("bounciness", bounciness);
+        v("contactDistance", contactDistance);
+    }
+};
+
+// One bone's tuning.
+struct RagdollSettings {
+    BoneType type = BoneType::Pelvis;
+    float mass = 3.125f;
+    float drag = 0.f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    std::optional<PhysicsMaterial> physicsMaterial;  // none: the collider gets no material
+    LimitSettings lowTwist, highTwist, swing1, swing2;
+    template <class V>
+    void Fields(V& v);  // defined in Ragdoll.cpp's reader
+};
+
+class RagdollParameters : public ObjectConfig {
+public:
+    static constexpr const char* ShortName = "RagdollParameters";
+    static constexpr const char* FullName = "Main.Cargo.RagdollParameters";
+    RagdollParameters();  // eleven entries of the defaults, no feet
+    std::vector<RagdollSettings> ragdollData;
+    template <class V>
+    void Fields(V& v) {
+        v("ragdollData", ragdollData);
+    }
+};
+
+class BonePhysics : public Behaviour {
+public:
+    Ref<RagdollHandler> mainHandler;
+    BoneType ragdollType = BoneType::Pelvis;
+    Ref<Rigidbody> _rigidbody;
+    Ref<CharacterJoint> attachedJoint;
+    Ref<Collider> _collider;
+    uint8_t constraints = 0;  // the body's freeze flags at start; every restore writes them back
+
+    Rigidbody* rigidbody() const { return _rigidbody.Get(); }
+    void SetParameters(const RagdollSettings* parameters);
+    void SetKinematic();
+    // Wires the fields from the object (the editor's reset step).
+    void Reset();
+    void OnFirstFrame() override;
+};
+
+class Bone : public Behaviour {
+public:
+    bool IsAttached = false;
+    BonePhysics* Physics() const { return _physics.Get(); }
+    void Reset();  // Physics = the first BonePhysics in the object or its children
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    Ref<BonePhysics> _physics;
+};
+
+class RagdollParametersProvider : public Behaviour {
+public:
+    AssetRef<RagdollParameters> _defaultParameters, _flyParameters;
+    AssetRef<DragParameters> _dragParameters;
+    AssetRef<ShakeParameters> _shakeParameters;
+    RagdollParameters* DefaultParameters() const;
+    RagdollParameters* FlyParameters() const;
+    DragParameters* DragParams() const;  // `DragParameters` collides with the class name
+    ShakeParameters* Shake() const;
+};
+
+class RagdollHandler : public ExtendedMono {
+public:
+    Ref<Rigidbody> _mainBody;  // kept for the data
+    Ref<RagdollParametersProvider> _parameters;
+    std::vector<Ref<Bone>> _bones;
+    std::vector<Ref<DragElement>> dragElements;
+
+    void ActivateAny(const std::vector<BoneType>& elements);
+    void ActivateAnyRotate(const std::vector<BoneType>& elements);
+    void ActivateAll();
+    void DeactivateAll();
+    void SetParameters(const RagdollParameters* parameters);
+    void SetDragParameters();
+    void SetFlyParameters();
+    void StarDrag();
+    void StopDrag();
+    void SetUpSpringFreeze();
+    void Shake(float multiplier);
+    // Wires _bones and dragElements from the object's tree (the editor's reset step).
+    void Reset();
+    bool Owns(const DragElement* element) const;
+};
+
+}  // namespace game
