@@ -21,6 +21,13 @@ public:
     virtual void Detach(BeltPoint& source) = 0;
 };
 
+// The materials the content makes, by the names the data uses.
+class NamedMaterials {
+public:
+    static void Register(const std::string& name, std::shared_ptr<Material> material);
+    static std::shared_ptr<Material> Find(const std::string& name);  // none when unknown
+};
+
 // A material named in the data, resolved from the materials the content registers.
 struct NamedMaterial {
     std::string name;
