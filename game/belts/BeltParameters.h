@@ -13,17 +13,21 @@ class BeltPoint;
 class Bone;
 
 // How a belt point holds the bone its ray found. One object per parameters asset, shared by
-// every point of the level.
+// every point of the level, so whatever a hold creates is kept by the point, not here.
 class BeltPointBehaviorBase {
 public:
     virtual ~BeltPointBehaviorBase() = default;
+    // `position`: the world point where the point's ray met the bone.
     virtual void AttachTo(BeltPoint& source, Bone& target, const Vector3& position) = 0;
+    // Lets go of what this point holds (and only that).
     virtual void Detach(BeltPoint& source) = 0;
 };
 
-// The materials the content makes, by the names the data uses.
+// The materials the content makes, by the names the data uses. Kept per engine, so a fresh
+// engine (a test, a restart of the program) starts with none.
 class NamedMaterials {
 public:
+    // A second registration under a name replaces the first; a null material removes the name.
     static void Register(const std::string& name, std::shared_ptr<Material> material);
     static std::shared_ptr<Material> Find(const std::string& name);  // none when unknown
 };
@@ -31,6 +35,7 @@ public:
 // A material named in the data, resolved from the materials the content registers.
 struct NamedMaterial {
     std::string name;
+    // None for an empty name; an unknown name is logged (once per name) and gives none.
     std::shared_ptr<Material> Get() const;
     template <class V>
     void Fields(V& v) {
@@ -58,6 +63,10 @@ public:
         v("behavior", behavior);
     }
 };
+
+// The belt parameters of the level being played (its description's `beltParameters`), or none
+// when there is no level or it names none. Everything of the belts reads them through here.
+BeltParameters* CurrentBeltParameters();
 
 // Registers the belt parameters and the point behaviours with the config loader.
 void RegisterBeltAssetTypes();

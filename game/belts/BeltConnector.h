@@ -1,0 +1,28 @@
+#pragma once
+// The two ends of a belt: buckles fixed on the rocket.
+#include <vector>
+
+#include "engine/physics/components/PhysicsComponents.h"
+#include "game/Common.h"
+
+namespace game {
+
+// The buckle's colliders, switched off while the cargo is dragged so they do not catch it.
+class BeltConnectorPhysics : public Behaviour {
+public:
+    std::vector<Ref<Collider>> _colliders;  // every collider of the object and its children
+
+    void Enable();
+    void Disable();
+    // Fills _colliders from the object's tree (the editor's reset step).
+    void Reset();
+};
+
+class BeltConnector : public Behaviour {
+public:
+    Ref<Transform> rotator;  // the part of the buckle turned to face the other end
+    Ref<BeltConnectorPhysics> _physics;
+    BeltConnectorPhysics* Physics() const { return _physics.Get(); }
+};
+
+}  // namespace game

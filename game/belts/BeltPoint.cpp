@@ -1,0 +1,76 @@
+#include "game/belts/BeltPoint.h"
+
+#include "game/belts/Belts.h"
+#include "game/cargo/Ragdoll.h"
+#include "game/game_flow/ComponentStorage.h"
+
+namespace game {
+
+namespace {
+constexpr float kRayLength = 100.f;
+}
+
+BeltPointBehaviorBase* BeltPoint::Behavior() {
+    BeltParameters* parameters = CurrentBeltParameters();
+    return parameters ? parameters->behavior.get() : nullptr;
+}
+
+Belt* BeltPoint::belt() const { return _belt.Get(); }
+Bone* BeltPoint::AttachedBone() const { return _attachedBone.Get(); }
+
+void BeltPoint::Init(Belt& belt) {
+    _belt = belt;
+    DisableCollision();
+}
+
+void BeltPoint::EnableCollision() {
+    if (Collider* c = _collider.Get()) c->SetIsTrigger(false);
+}
+
+void BeltPoint::DisableCollision() {
+    if (Collider* c = _collider.Get()) c->SetIsTrigger(true);
+}
+
+void BeltPoint::EnableDetectCollision() { EnableDetectCollision(Behavior()); }
+void BeltPoint::DisableDetectCollision() { DisableDetectCollision(Behavior()); }
+
+void BeltPoint::EnableDetectCollision(BeltPointBehaviorBase* behavior) {
+    // Without a way to hold a bone there is nothing to look for.
+    if (!behavior) return;
+    behavior->Detach(*this);
+    StopAllRoutines();
+    _rayDetectState = true;
+    StartRoutine(RayDetect());
+}
+
+void BeltPoint::DisableDetectCollision(BeltPointBehaviorBase* behavior) {
+    StopAllRoutines();
+    if (!behavior) return;
+    behavior->Detach(*this);
+    if (Belt* b = _belt.Get()) b->IsHolding = false;
+    if (Bone* bone = _attachedBone.Get()) bone->IsAttached = false;
+    _rayDetectState = false;
+}
+
+Routine BeltPoint::RayDetect() {
+    while (_rayDetectState) {
+        TryFoundBone();
+        co_await NextPhysicsStep{};
+    }
+}
+
+void BeltPoint::TryFoundBone() {
+    auto hit = Physics::Raycast(transform().position(), _direction, kRayLength, _playerMask);
+    if (!hit || !hit->collider) return;
+    _attachedBone = ComponentStorage::GetElement<Bone>(hit->collider);
+    Bone* bone = _attachedBone.Get();
+    if (!bone || !bone->Physics() || !bone->Physics()->rigidbody()) return;
+    BeltPointBehaviorBase* behavior = Behavior();
+    if (!behavior) return;  // the level's settings lost their behaviour: keep looking
+    bone->IsAttached = true;
+    behavior->AttachTo(*this, *bone, hit->point);
+    if (Belt* b = _belt.Get()) b->IsHolding = true;
+    _rayDetectState = false;
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// One point of a belt. Once its belt is fastened it casts a ray along +z every physics step
+// until it meets a bone of the cargo, then holds that bone through the level's behaviour.
+#include "engine/physics/components/PhysicsComponents.h"
+#include "game/Common.h"
+
+namespace game {
+
+class Belt;
+class Bone;
+class BeltPointBehaviorBase;
+
+class BeltPoint : public Behaviour {
+public:
+    Ref<Rigidbody> _rigidbody;  // kinematic; moved by its belt setting its position
+    Ref<Collider> _collider;
+    uint32_t _playerMask = 0;   // the layers of the cargo's bone colliders
+    Vector3 _direction{0.f, 0.f, 1.f};
+    bool _rayDetectState = false;
+    Ref<Belt> _belt;
+    Ref<Bone> _attachedBone;
+    // The spring this point holds its bone with (spring behaviour only).
+    Ref<SpringJoint> _springJoint;
+
+    Rigidbody* rigidbody() const { return _rigidbody.Get(); }
+    Belt* belt() const;
+    Bone* AttachedBone() const;
+
+    void Init(Belt& belt);
+    void EnableCollision();
+    void DisableCollision();
+    void EnableDetectCollision();
+    void DisableDetectCollision();
+    // The same with the behaviour already looked up (a belt does it once for all its points).
+    void EnableDetectCollision(BeltPointBehaviorBase* behavior);
+    void DisableDetectCollision(BeltPointBehaviorBase* behavior);
+
+private:
+    static BeltPointBehaviorBase* Behavior();
+    Routine RayDetect();
+    void TryFoundBone();
+};
+
+// Draws the laid positions of the belt on its object in the editor; nothing in the game.
+class BeltPointDebug : public Behaviour {
+public:
+    Color gizmosColor = Color::Red();
+};
+
+}  // namespace game

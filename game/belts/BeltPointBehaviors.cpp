@@ -1,0 +1,41 @@
+#include "game/belts/BeltPointBehaviors.h"
+
+#include "game/belts/BeltPoint.h"
+#include "game/cargo/Ragdoll.h"
+
+namespace game {
+
+void FixationBeltPointBehavior::AttachTo(BeltPoint&, Bone& target, const Vector3&) {
+    if (BonePhysics* physics = target.Physics()) physics->SetKinematic();
+}
+
+void FixationBeltPointBehavior::Detach(BeltPoint&) {}
+
+void SpringBeltPointBehavior::AttachTo(BeltPoint& source, Bone& target, const Vector3& position) {
+    BonePhysics* physics = target.Physics();
+    Rigidbody* body = physics ? physics->rigidbody() : nullptr;
+    if (!body) return;
+    // A point that is asked to hold again first lets go of what it held, so it never carries
+    // two springs.
+    Detach(source);
+    auto& joint = source.gameObject().Add<SpringJoint>();
+    joint.SetAnchor(Vector3(0.f));
+    joint.SetConnectedBody(body);
+    joint.SetAutoConfigureConnectedAnchor(false);
+    // The connected anchor lives in the bone body's own space: the spot the ray hit, so the
+    // spring holds the bone there rather than by its centre.
+    joint.SetConnectedAnchor(body->transform().InverseTransformPoint(position));
+    joint.SetSpring(_parameters.spring);
+    joint.SetDamper(_parameters.damper);
+    joint.SetMaxDistance(_parameters.maxDistance);
+    joint.SetMinDistance(_parameters.minDistance);
+    joint.SetTolerance(_parameters.tolerance);
+    source._springJoint = &joint;
+}
+
+void SpringBeltPointBehavior::Detach(BeltPoint& source) {
+    if (SpringJoint* joint = source._springJoint.Get()) Destroy(joint);
+    source._springJoint = nullptr;
+}
+
+}  // namespace game

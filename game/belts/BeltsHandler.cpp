@@ -1,0 +1,130 @@
+#include <algorithm>
+
+#include "game/belts/Belts.h"
+#include "game/cargo/CollectionExtensions.h"
+#include "game/cargo/Shipment.h"
+#include "game/flight/Shake.h"
+#include "game/game_flow/GameLogic.h"
+
+namespace game {
+
+namespace {
+BeltParameters* Parameters() { return CurrentBeltParameters(); }
+
+bool LevelStarted() {
+    GameLogic* logic = GameLogic::Instance;
+    return logic && logic->_events && logic->Events().IsStarted;
+}
+}  // namespace
+
+void BeltsHandler::Setup() {
+    BeltParameters* parameters = Parameters();
+    if (parameters && parameters->isRandomBelt) {
+        std::vector<Belt*> belts;
+        for (auto& b : _belts)
+            if (Belt* belt = b.Get()) belts.push_back(belt);
+        std::vector<BeltConnector*> ends;
+        for (auto& c : _beltEndPoints)
+            if (BeltConnector* connector = c.Get()) ends.push_back(connector);
+        while (!belts.empty()) {
+            if (ends.empty()) {
+                Log::Error("BeltsHandler on '" + gameObject().name + "': " + std::to_string(belts.size()) +
+                           " belt(s) without a free end connector keep their own end");
+                break;
+            }
+            Belt* belt = CollectionExtensions::RandomElement(belts);
+            BeltConnector* connector = CollectionExtensions::RandomElement(ends);
+            belts.erase(std::find(belts.begin(), belts.end(), belt));
+            ends.erase(std::find(ends.begin(), ends.end(), connector));
+            belt->end = connector;
+        }
+    }
+    // Each belt lies a little further in front of the cargo than the one before, so none
+    // overlaps another in depth.
+    float offset = 0.f;
+    for (auto& b : _belts) {
+        if (Belt* belt = b.Get()) belt->Generate(offset);
+        offset -= 0.1f;
+    }
+}
+
+void BeltsHandler::DisableCollisionForConnectors() {
+    for (auto& b : _belts) {
+        Belt* belt = b.Get();
+        if (!belt) continue;
+        for (BeltConnector* c : {belt->start.Get(), belt->end.Get()})
+            if (BeltConnectorPhysics* physics = c ? c->Physics() : nullptr) physics->Disable();
+    }
+}
+
+void BeltsHandler::EnableCollisionForConnectors() {
+    for (auto& b : _belts) {
+        Belt* belt = b.Get();
+        if (!belt) continue;
+        for (BeltConnector* c : {belt->start.Get(), belt->end.Get()})
+            if (BeltConnectorPhysics* physics = c ? c->Physics() : nullptr) physics->Enable();
+    }
+}
+
+void BeltsHandler::Fasten(float duration) {
+    BeltParameters* parameters = Parameters();
+    if (parameters && parameters->isRandomBeltMaterial) SetRandomMaterials();
+    for (auto& b : _belts)
+        if (Belt* belt = b.Get()) belt->StartTighten(duration);
+}
+
+void BeltsHandler::SetRandomMaterials() {
+    BeltParameters* parameters = Parameters();
+    std::vector<std::shared_ptr<Material>> materials;
+    if (parameters)
+        for (auto& m : parameters->beltMaterials) materials.push_back(m.Get());
+    std::vector<const Material*> used;
+    for (auto& b : _belts) {
+        Belt* belt = b.Get();
+        if (!belt) continue;
+        auto material = GetRandomMaterial(materials, used);
+        if (BeltRenderer* tight = belt->TightRenderer()) tight->SetMaterial(std::move(material));
+    }
+}
+
+std::shared_ptr<Material> BeltsHandler::GetRandomMaterial(const std::vector<std::shared_ptr<Material>>& materials,
+                                                          std::vector<const Material*>& used) {
+    if (used.size() >= materials.size()) return CollectionExtensions::RandomElement(materials);
+    std::vector<std::shared_ptr<Material>> unused;
+    for (auto& m : materials)
+        if (std::find(used.begin(), used.end(), m.get()) == used.end()) unused.push_back(m);
+    // The list may name one material twice: once every distinct one is used, repeat at random.
+    if (unused.empty()) return CollectionExtensions::RandomElement(materials);
+    auto material = CollectionExtensions::RandomElement(unused);
+    used.push_back(material.get());
+    return material;
+}
+
+void BeltsHandler::TryRemoveRandom() {
+    if (!LevelStarted()) return;
+    bool anyHolding = false;
+    for (auto& b : _belts)
+        if (Belt* belt = b.Get(); belt && belt->IsFilled() && belt->IsHolding) anyHolding = true;
+    if (anyHolding) {
+        RemoveRandom();
+        if (MainShaker* shaker = MainShaker::Instance) shaker->Shake(1.f);
+        return;
+    }
+    // Nothing holds the cargo any more.
+    if (ShipmentHandler* shipments = ShipmentHandler::Instance) shipments->EnableRagdoll();
+    GameLogic::Instance->LevelFail();
+}
+
+void BeltsHandler::RemoveRandom() {
+    std::vector<Belt*> holding;
+    for (auto& b : _belts)
+        if (Belt* belt = b.Get(); belt && belt->IsFilled() && belt->IsHolding) holding.push_back(belt);
+    if (Belt* belt = CollectionExtensions::RandomElement(holding)) belt->Unset();
+}
+
+void BeltsHandler::RemoveAll() {
+    for (auto& b : _belts)
+        if (Belt* belt = b.Get(); belt && belt->IsFilled()) belt->Unset();
+}
+
+}  // namespace game
