@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/assets/AssetReader.h"
+#include "game/flight/Shake.h"
+#include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/minigame/FuelMinigameProgress.h"
 #include "game/rocket/Rocket.h"
@@ -19,9 +21,55 @@ void MinigameCommandBase::UpdateProgress() const {
     if (FuelMinigameProgress* progress = FuelMinigameProgress::Instance()) progress->UpdateProgress(std::max(_progress, 0.f));
 }
 
+bool MinigameCommandBase::IsLevelStarted() { return GameLogic::Instance && GameLogic::Instance->Events().IsStarted; }
+
+namespace {
+RocketBase* CurrentRocket() { return LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr; }
+
+void Jolt(float multiplier) {
+    if (MainShaker::Instance) MainShaker::Instance->Shake(multiplier);
+}
+}  // namespace
+
+void RemoveBeltCommand::Execute() {
+    AddFuel();
+    UpdateProgress();
+    if (!IsLevelStarted()) return;
+    RocketBase* rocket = CurrentRocket();
+    if (BeltsHandler* belts = rocket ? rocket->Belts() : nullptr) belts->TryRemoveRandom();
+}
+
+void RotateRocketCommand::Wobble() const {
+    RocketBase* rocket = CurrentRocket();
+    if (RocketRotation* rotation = rocket ? rocket->Rotation() : nullptr) rotation->RotateByAngle(_angle, _duration);
+}
+
+void RotateRocketCommand::Execute() {
+    AddFuel();
+    UpdateProgress();
+    if (IsLevelStarted()) Wobble();
+}
+
+void ShakeCommand::Execute() {
+    AddFuel();
+    UpdateProgress();
+    if (IsLevelStarted()) Jolt(_multiplier);
+}
+
+void RotateAndShakeCommand::Execute() {
+    AddFuel();
+    UpdateProgress();
+    if (!IsLevelStarted()) return;
+    Wobble();
+    Jolt(_shakeForceMultiplier);
+}
+
 void RegisterMinigameAssetTypes() {
     PolyTypes<MinigameCommandBase>::Register<ClearCommand>("ClearCommand");
-    // The penalty kinds (belt removal, rocket wobble, shake) join here as their subsystems land.
+    PolyTypes<MinigameCommandBase>::Register<RemoveBeltCommand>("RemoveBeltCommand");
+    PolyTypes<MinigameCommandBase>::Register<RotateRocketCommand>("RotateRocketCommand");
+    PolyTypes<MinigameCommandBase>::Register<ShakeCommand>("ShakeCommand");
+    PolyTypes<MinigameCommandBase>::Register<RotateAndShakeCommand>("RotateAndShakeCommand");
 }
 
 }  // namespace game

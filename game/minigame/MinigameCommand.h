@@ -27,6 +27,9 @@ protected:
     // tank nor takes progress back.
     void AddFuel() const;
     void UpdateProgress() const;
+    // The penalties only bite while the level runs: a hit that has just won the level must
+    // not lose it again, nor shake what is already flying home.
+    static bool IsLevelStarted();
 };
 
 // Fuel and progress, no penalty: the zones a player aims for.
@@ -35,6 +38,53 @@ public:
     void Execute() override {
         AddFuel();
         UpdateProgress();
+    }
+};
+
+// A random fastened belt comes off (and the cargo is shaken); with none left, the level is lost.
+class RemoveBeltCommand : public MinigameCommandBase {
+public:
+    void Execute() override;
+};
+
+// The rocket wobbles by the angle, either way at random, then turns back.
+class RotateRocketCommand : public MinigameCommandBase {
+public:
+    float _angle = 10.f;
+    float _duration = 0.5f;
+    void Execute() override;
+    template <class V>
+    void Fields(V& v) {
+        MinigameCommandBase::Fields(v);
+        v("_angle", _angle);
+        v("_duration", _duration);
+    }
+
+protected:
+    void Wobble() const;
+};
+
+// The camera, belts and cargo get a jolt of the given strength.
+class ShakeCommand : public MinigameCommandBase {
+public:
+    float _multiplier = 1.f;
+    void Execute() override;
+    template <class V>
+    void Fields(V& v) {
+        MinigameCommandBase::Fields(v);
+        v("_multiplier", _multiplier);
+    }
+};
+
+// The wobble, then the jolt.
+class RotateAndShakeCommand : public RotateRocketCommand {
+public:
+    float _shakeForceMultiplier = 1.f;
+    void Execute() override;
+    template <class V>
+    void Fields(V& v) {
+        RotateRocketCommand::Fields(v);
+        v("_shakeForceMultiplier", _shakeForceMultiplier);
     }
 };
 
