@@ -1,6 +1,8 @@
 #pragma once
 // A shipment's body: bones that are rigid bodies joined by character joints, switched as a
 // whole between simulated and kinematic, tuned from parameter sets, and pushed by shakes.
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,13 @@
 #include "engine/physics/components/PhysicsComponents.h"
 #include "game/game_flow/ExtendedMono.h"
 #include "game/game_flow/ObjectConfig.h"
+
+namespace engine {
+class AssetReader;
+// A physics material in a data file: {"friction": 0.6, "bounciness": 0, "frictionCombine":
+// "Average", "bounceCombine": "Average"}, each field optional.
+void ReadAssetValue(AssetReader& reader, const nlohmann::json& j, PhysicsMaterial& out, const std::string& path);
+}  // namespace engine
 
 namespace game {
 
@@ -55,7 +64,18 @@ struct RagdollSettings {
     std::optional<PhysicsMaterial> physicsMaterial;  // none: the collider gets no material
     LimitSettings lowTwist, highTwist, swing1, swing2;
     template <class V>
-    void Fields(V& v);  // defined in Ragdoll.cpp's reader
+    void Fields(V& v) {
+        v("type", type);
+        v("mass", mass);
+        v("drag", drag);
+        v("angularDrag", angularDrag);
+        v("useGravity", useGravity);
+        v("physicsMaterial", physicsMaterial);
+        v("lowTwist", lowTwist);
+        v("highTwist", highTwist);
+        v("swing1", swing1);
+        v("swing2", swing2);
+    }
 };
 
 class RagdollParameters : public ObjectConfig {
@@ -129,6 +149,14 @@ public:
     // Wires _bones and dragElements from the object's tree (the editor's reset step).
     void Reset();
     bool Owns(const DragElement* element) const;
+    // Between StarDrag and StopDrag: the handles can be touched.
+    bool DragEnabled() const { return _dragEnabled; }
+    const std::vector<Ref<Bone>>& Bones() const { return _bones; }
+
+private:
+    template <class Fn>
+    void EachBody(Fn&& fn);
+    bool _dragEnabled = false;
 };
 
 }  // namespace game

@@ -86,6 +86,10 @@ public:
     void SetDragParameters();
     void SetFlyParameters();
     void OnFell(ShipmentBase* shipment);
+    // A shipment destroyed on board (a destructive volume took it): out of the list, and the
+    // level is lost when it was the last one on board. One no longer listed changes nothing, so
+    // a shipment that already fell does not fail the level twice.
+    void OnLost(ShipmentBase* shipment);
     void Clear();
     // The transforms of the shipments on board, for the position adjuster.
     std::vector<Transform*> ShipmentTransforms() const;
@@ -96,6 +100,8 @@ public:
 
 private:
     void OnLevelFailure();
+    bool Remove(ShipmentBase* shipment);  // whether it was listed
+    void FailWhenEmpty();
     SubscriptionBag _subs;
 };
 

@@ -1,0 +1,202 @@
+#include "game/cargo/Ragdoll.h"
+
+#include <algorithm>
+
+#include "game/cargo/Drag.h"
+#include "game/cargo/Shipment.h"
+#include "game/game_flow/ComponentStorage.h"
+
+namespace game {
+
+SoftJointLimit LimitSettings::Get() const {
+    SoftJointLimit l;
+    l.limit = limit;
+    l.bounciness = bounciness;
+    l.contactDistance = contactDistance;
+    return l;
+}
+
+RagdollParameters::RagdollParameters() {
+    // A new asset tunes every bone but the feet, which keep what their template gives them.
+    for (BoneType t : {BoneType::Pelvis, BoneType::LeftHips, BoneType::LeftKnee, BoneType::RightHips,
+                       BoneType::RightKnee, BoneType::LeftArm, BoneType::LeftElbow, BoneType::RightArm,
+                       BoneType::RightElbow, BoneType::MiddleSpine, BoneType::Head}) {
+        RagdollSettings s;
+        s.type = t;
+        ragdollData.push_back(s);
+    }
+}
+
+// ---- BonePhysics ----
+
+void BonePhysics::SetParameters(const RagdollSettings* parameters) {
+    if (!parameters) return;
+    if (Rigidbody* rb = _rigidbody.Get()) {
+        rb->SetMass(parameters->mass);
+        rb->SetDrag(parameters->drag);
+        rb->SetAngularDrag(parameters->angularDrag);
+        rb->SetUseGravity(parameters->useGravity);
+    }
+    if (Collider* c = _collider.Get())
+        c->SetMaterial(parameters->physicsMaterial ? &*parameters->physicsMaterial : nullptr);
+    if (CharacterJoint* j = attachedJoint.Get()) {
+        j->SetSwing1Limit(parameters->swing1.Get());
+        j->SetSwing2Limit(parameters->swing2.Get());
+        j->SetLowTwistLimit(parameters->lowTwist.Get());
+        j->SetHighTwistLimit(parameters->highTwist.Get());
+    }
+}
+
+void BonePhysics::SetKinematic() {
+    if (Rigidbody* rb = _rigidbody.Get()) rb->SetIsKinematic(true);
+}
+
+void BonePhysics::Reset() {
+    mainHandler = GetInParent<RagdollHandler>(true);
+    _rigidbody = Get<Rigidbody>();
+    attachedJoint = Get<CharacterJoint>();
+    _collider = Get<Collider>();
+}
+
+void BonePhysics::OnFirstFrame() {
+    // The template's flags are the ones every restore writes back.
+    if (Rigidbody* rb = _rigidbody.Get()) constraints = rb->constraints();
+}
+
+// ---- Bone ----
+
+void Bone::Reset() { _physics = GetInChildren<BonePhysics>(true); }
+
+void Bone::OnFirstFrame() { ComponentStorage::Add<Bone>(this); }
+
+void Bone::OnDestroy() {
+    // Only our own entry: another bone may have registered the object first.
+    if (ComponentStorage::GetElement<Bone>(&gameObject()) == this) ComponentStorage::Remove<Bone>(this);
+}
+
+// ---- RagdollParametersProvider ----
+
+RagdollParameters* RagdollParametersProvider::DefaultParameters() const { return _defaultParameters.Get(); }
+RagdollParameters* RagdollParametersProvider::FlyParameters() const { return _flyParameters.Get(); }
+DragParameters* RagdollParametersProvider::DragParams() const { return _dragParameters.Get(); }
+ShakeParameters* RagdollParametersProvider::Shake() const { return _shakeParameters.Get(); }
+
+// ---- RagdollHandler ----
+
+template <class Fn>
+void RagdollHandler::EachBody(Fn&& fn) {
+    // A copy: a callback may destroy nothing, but a bone list edited in between must not bite.
+    auto bones = _bones;
+    for (const Ref<Bone>& bone : bones) {
+        if (!bone) continue;
+        BonePhysics* physics = bone->Physics();
+        if (!physics) continue;
+        if (Rigidbody* rb = physics->rigidbody()) fn(*physics, *rb);
+    }
+}
+
+void RagdollHandler::ActivateAny(const std::vector<BoneType>& elements) {
+    EachBody([&](BonePhysics& p, Rigidbody& rb) {
+        bool active = std::find(elements.begin(), elements.end(), p.ragdollType) != elements.end();
+        rb.SetIsKinematic(!active);
+    });
+}
+
+void RagdollHandler::ActivateAnyRotate(const std::vector<BoneType>& elements) {
+    EachBody([&](BonePhysics& p, Rigidbody& rb) {
+        rb.SetIsKinematic(false);
+        bool listed = std::find(elements.begin(), elements.end(), p.ragdollType) != elements.end();
+        rb.SetConstraints(listed ? p.constraints : Freeze::Rotation);
+    });
+}
+
+void RagdollHandler::ActivateAll() {
+    EachBody([](BonePhysics& p, Rigidbody& rb) {
+        rb.SetIsKinematic(false);
+        rb.SetConstraints(p.constraints);
+    });
+}
+
+void RagdollHandler::DeactivateAll() {
+    EachBody([](BonePhysics& p, Rigidbody& rb) {
+        rb.SetIsKinematic(true);
+        rb.SetConstraints(p.constraints);
+    });
+}
+
+void RagdollHandler::SetParameters(const RagdollParameters* parameters) {
+    if (!parameters) {
+        Log::Warning("RagdollHandler on '" + gameObject().name + "': no ragdoll parameters to apply");
+        return;
+    }
+    for (const Ref<Bone>& bone : _bones) {
+        if (!bone || !bone->Physics()) continue;
+        BonePhysics* physics = bone->Physics();
+        // The first entry of a type wins; a type without an entry keeps its values.
+        const RagdollSettings* found = nullptr;
+        for (const RagdollSettings& s : parameters->ragdollData)
+            if (s.type == physics->ragdollType) {
+                found = &s;
+                break;
+            }
+        physics->SetParameters(found);
+    }
+}
+
+void RagdollHandler::SetDragParameters() {
+    if (_parameters) SetParameters(_parameters->DefaultParameters());
+}
+
+void RagdollHandler::SetFlyParameters() {
+    if (_parameters) SetParameters(_parameters->FlyParameters());
+}
+
+void RagdollHandler::StarDrag() {
+    _dragEnabled = true;
+    for (const Ref<DragElement>& e : dragElements)
+        if (e) e->gameObject().SetActive(true);
+}
+
+void RagdollHandler::StopDrag() {
+    _dragEnabled = false;
+    for (const Ref<DragElement>& e : dragElements)
+        if (e) e->gameObject().SetActive(false);
+}
+
+void RagdollHandler::SetUpSpringFreeze() {
+    DragParameters* drag = _parameters ? _parameters->DragParams() : nullptr;
+    if (!drag) {
+        Log::Error("RagdollHandler on '" + gameObject().name + "': no drag parameters, so no stopper springs");
+        return;
+    }
+    for (const Ref<DragElement>& e : dragElements)
+        if (e) e->SetUpSpring(drag->jointStopperParameters);
+}
+
+void RagdollHandler::Shake(float multiplier) {
+    ShakeParameters* shake = _parameters ? _parameters->Shake() : nullptr;
+    if (!shake) return;
+    EachBody([&](BonePhysics&, Rigidbody& rb) {
+        rb.SetIsKinematic(false);
+        // Read anew for every bone: with a random direction each bone gets its own signs.
+        rb.AddForce(shake->Force() * multiplier, shake->forceMode);
+    });
+}
+
+void RagdollHandler::Reset() {
+    _bones.clear();
+    for (Bone* b : gameObject().GetAllInChildren<Bone>(true)) {
+        _bones.emplace_back(b);
+        if (BonePhysics* p = b->Physics()) p->mainHandler = this;
+    }
+    dragElements.clear();
+    for (DragElement* d : gameObject().GetAllInChildren<DragElement>(true)) dragElements.emplace_back(d);
+}
+
+bool RagdollHandler::Owns(const DragElement* element) const {
+    if (!element) return false;
+    return std::any_of(dragElements.begin(), dragElements.end(),
+                       [&](const Ref<DragElement>& e) { return e.Get() == element; });
+}
+
+}  // namespace game
