@@ -80,6 +80,8 @@ public:
     std::string rocket;                  // the rocket's template
     std::vector<std::string> shipments;  // the cargo's templates, in placement order
     AssetRef<BeltParameters> beltParameters;
+    // The minigame's zones for this level; empty: the main configuration's.
+    FuelMinigameBarParameters minigameBar;
     int rewardCoins = 0;                 // paid when the win popup closes
     int rewardKeys = 0;
 
@@ -90,6 +92,7 @@ public:
         v("rocket", rocket);
         v("shipments", shipments);
         v("beltParameters", beltParameters);
+        v("minigameBar", minigameBar);
         v("rewardCoins", rewardCoins);
         v("rewardKeys", rewardKeys);
     }

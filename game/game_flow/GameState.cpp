@@ -1,5 +1,10 @@
 #include "game/game_flow/GameState.h"
 
+#include "game/belts/Belts.h"
+#include "game/cargo/Shipment.h"
+#include "game/flight/Gravity.h"
+#include "game/flight/Ground.h"
+#include "game/flight/Shake.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
@@ -12,22 +17,51 @@ IState* GameState::ProcessTransition() {
     return _transitions.front().NextState();
 }
 
-// The steps into the gravity, cargo, belts and camera are added here as those subsystems land.
-void PreparationState::Enter() { onEnter.Invoke(); }
-
-void PreparationState::Exit() { onExit.Invoke(); }
-
-void FlightState::Enter() { InvokeAtTime(_delay, [this] { FlyRocket(); }); }
-
 namespace {
 RocketBase* CurrentRocket() { return LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr; }
+BeltsHandler* CurrentBelts() {
+    RocketBase* rocket = CurrentRocket();
+    return rocket ? rocket->Belts() : nullptr;
+}
 }  // namespace
 
+void PreparationState::Enter() {
+    if (GravityChanger::Instance) GravityChanger::Instance->ClearGravity();
+    if (ShipmentHandler* shipments = ShipmentHandler::Instance) {
+        shipments->SetDragParameters();
+        shipments->EnableDrag();
+    }
+    if (BeltsHandler* belts = CurrentBelts()) {
+        belts->Setup();
+        belts->DisableCollisionForConnectors();
+    }
+    onEnter.Invoke();
+}
+
+void PreparationState::Exit() {
+    if (BeltsHandler* belts = CurrentBelts()) belts->EnableCollisionForConnectors();
+    onExit.Invoke();
+}
+
+void FlightState::Enter() {
+    if (BeltsHandler* belts = CurrentBelts()) belts->Fasten(_delay);
+    if (ShipmentHandler* shipments = ShipmentHandler::Instance) {
+        shipments->DisableDrag();
+        shipments->EnableRagdoll();
+    }
+    InvokeAtTime(_delay, [this] { FlyRocket(); });
+}
+
 void FlightState::FlyRocket() {
+    if (MainShaker::Instance) MainShaker::Instance->ShakeCamera(_delay);
     if (RocketBase* rocket = CurrentRocket()) {
         rocket->OnFlyStarting();
         rocket->StartFly();
     }
+    if (LevelLogic::Instance)
+        if (GroundMover* ground = LevelLogic::Instance->Ground()) ground->MoveDownWithDelay();
+    if (ShipmentHandler::Instance) ShipmentHandler::Instance->SetFlyParameters();
+    if (GravityChanger::Instance) GravityChanger::Instance->ApplyGravity();
     SoundPlayer::PlaySoundFx("StartFly");
     InvokeAtTime(_delay, [this] { EnableLogic(); });
 }
@@ -37,11 +71,14 @@ void FlightState::EnableLogic() {
         rocket->OnFlyStarted();
         rocket->EnableLogic();  // the fuel starts to burn
     }
+    if (GravityChanger::Instance) GravityChanger::Instance->EnableUpdating();
+    if (MainShaker::Instance) MainShaker::Instance->StartEndlessShake();
     SoundPlayer::PlayLoopFX("Fly");
     onEnter.Invoke();
 }
 
 void FlightState::Exit() {
+    if (GravityChanger::Instance) GravityChanger::Instance->DisableUpdating();
     SoundPlayer::StopLoopFX("Fly");
     SoundPlayer::PlaySoundFx("StopFly");
     StopAllRoutines();  // a pending lift-off or flight start does not run after the level ended

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/cargo/Shipment.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
 
@@ -30,6 +31,46 @@ RocketBase* RocketGenerator::Generate() {
 void RocketGenerator::Clear() {
     if (_rocket) Destroy(_rocket->gameObject());
     _rocket = nullptr;
+}
+
+Transform* ShipmentGenerator::GetSpawnPoint(int index) const {
+    RocketBase* rocket = LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr;
+    PlacementPointProvider* points = rocket ? rocket->Points() : nullptr;
+    if (!points) return nullptr;
+    return index == 0 ? points->Main() : points->Random();
+}
+
+ShipmentBase* ShipmentGenerator::Generate(int index) {
+    LevelInfo* info = Info();
+    if (!info || index < 0 || index >= static_cast<int>(info->shipments.size())) return nullptr;
+    const std::string& name = info->shipments[size_t(index)];
+    Transform* point = GetSpawnPoint(index);
+    if (!point) {
+        // More cargo than free places: the level data asks for what the rocket cannot carry.
+        Log::Error(info->Path() + ": shipment " + std::to_string(index) + " ('" + name +
+                   "') has no free placement point on the rocket");
+        return nullptr;
+    }
+    GameObject* go = Instantiate(name);
+    if (!go) return nullptr;
+    auto* shipment = go->Get<ShipmentBase>();
+    if (!shipment) {
+        Log::Error("template '" + name + "' of " + info->Path() + " has no shipment on its root");
+        Destroy(go);
+        return nullptr;
+    }
+    go->transform().SetPosition(point->position());
+    go->transform().SetRotation(Quat::Euler(_initialAngles));
+    go->transform().SetParent(point, true);
+    if (RagdollHandler* ragdoll = shipment->Ragdoll()) ragdoll->SetUpSpringFreeze();
+    _objectsInGame.push_back(shipment);
+    return shipment;
+}
+
+void ShipmentGenerator::Clear() {
+    for (auto& s : _objectsInGame)
+        if (s) Destroy(s->gameObject());
+    _objectsInGame.clear();
 }
 
 void EnvGenerate::OnDestroy() {

@@ -10,6 +10,7 @@
 namespace game {
 
 class RocketBase;
+class ShipmentBase;
 
 template <class T>
 class Generator : public ExtendedMono, public IGenerator {
@@ -25,6 +26,21 @@ public:
 
 private:
     Ref<Behaviour> _rocket;  // the last rocket built
+};
+
+// The level's cargo: the first shipment on the rocket's main point, each further one on a free
+// additional point, turned to face the camera, made a child of its point.
+class ShipmentGenerator : public Generator<ShipmentBase> {
+public:
+    static constexpr Vector3 _initialAngles{0.f, 180.f, 0.f};
+
+    ShipmentBase* Generate() override { return nullptr; }
+    ShipmentBase* Generate(int index);
+    void Clear() override;
+
+private:
+    Transform* GetSpawnPoint(int index) const;
+    std::vector<Ref<ShipmentBase>> _objectsInGame;
 };
 
 // Scene objects cleared at every restart; since nothing adds to the list at run time, the

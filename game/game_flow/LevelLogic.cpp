@@ -1,5 +1,6 @@
 #include "game/game_flow/LevelLogic.h"
 
+#include "game/cargo/Shipment.h"
 #include "game/game_flow/Progress.h"
 #include "game/game_flow/Generators.h"
 #include "game/rocket/Rocket.h"
@@ -33,7 +34,20 @@ void LevelLogic::OnGamePreparing() {
         gen->Clear();
         SetRocket(gen->Generate());
     }
-    // The cargo and the ground join here with their subsystems.
+    if (auto* gen = static_cast<ShipmentGenerator*>(_shipmentGenerator.Get())) {
+        gen->Clear();
+        ShipmentHandler* handler = ShipmentHandler::Instance;
+        if (handler) handler->Shipments.clear();
+        LevelInfo* info = Info();
+        const int count = info ? static_cast<int>(info->shipments.size()) : 0;
+        for (int i = 0; i < count; ++i) {
+            ShipmentBase* shipment = gen->Generate(i);
+            if (!shipment) continue;  // reported by the generator
+            shipment->Initialize();
+            if (handler) handler->Shipments.push_back(shipment);
+        }
+    }
+    if (GroundMover* ground = Ground()) ground->ResetPosition();
     Prepared.Raise();
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 // Chooses the current level from the saved counters and builds it at every preparation.
 #include "game/game_flow/Configs.h"
+#include "game/flight/Ground.h"
 #include "game/game_flow/ExtendedMono.h"
 
 namespace game {
 
 class RocketBase;
 class RocketGenerator;
+class ShipmentGenerator;
 
 class LevelLogic : public Behaviour {
 public:
     static LevelLogic* Instance;
     Event<> Prepared;
-    Ref<Behaviour> _rocketGenerator;  // a RocketGenerator, set in the editor
+    Ref<Behaviour> _rocketGenerator;    // a RocketGenerator, set in the editor
+    Ref<Behaviour> _shipmentGenerator;  // a ShipmentGenerator, set in the editor
+    Ref<GroundMover> _ground;           // set in the editor
+
+    GroundMover* Ground() const { return _ground.Get(); }
 
     // The rocket built for the current level.
     RocketBase* Rocket() const;
@@ -24,7 +30,7 @@ public:
     }
     // Computed at every read from the counters; corrects LevelNumber when it points nowhere.
     static LevelInfo* Info();
-    // Builds the current level (the rocket and cargo builders join here as they land).
+    // Builds the current level: the rocket, then its cargo, then the ground back in place.
     void OnGamePreparing();
 
 private:

@@ -1,6 +1,7 @@
 #include "game/minigame/RangeHandler.h"
 
 #include "game/game_flow/Configs.h"
+#include "game/game_flow/LevelLogic.h"
 
 namespace game {
 
@@ -10,9 +11,16 @@ void RangeHandler::Clear() {
     ranges.clear();
 }
 
+// A level may bring its own zones (harder levels add penalties); otherwise the game's own.
+static const std::vector<RangeElementParameters>& CurrentZones() {
+    LevelInfo* level = LevelLogic::Instance ? LevelLogic::Info() : nullptr;
+    if (level && !level->minigameBar.barElements.empty()) return level->minigameBar.barElements;
+    return ConfigHandler::Main()->fuelMinigame.bar.barElements;
+}
+
 void RangeHandler::Rebuild() {
     Clear();
-    for (const RangeElementParameters& zone : ConfigHandler::Main()->fuelMinigame.bar.barElements) {
+    for (const RangeElementParameters& zone : CurrentZones()) {
         GameObject* copy = Engine::Current().HasTemplate(_rangeTemplate) ? Instantiate(_rangeTemplate, _root.Get()) : nullptr;
         RangeElement* element = copy ? copy->Get<RangeElement>() : nullptr;
         if (!element) {

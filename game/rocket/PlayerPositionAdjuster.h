@@ -13,8 +13,7 @@ class PlayerPositionAdjuster : public Behaviour {
 public:
     Vector2 _moveRect{2.f, 3.f};
     Vector3 _offset{0.f};
-    // The shipments to keep in place, in the shipment handler's order (the cargo's handler
-    // provides them; none: nothing to do).
+    // The shipments to keep in place; by default those on board in the shipment handler.
     std::function<std::vector<Transform*>()> _shipments;
 
     void OnPhysicsStep() override;
