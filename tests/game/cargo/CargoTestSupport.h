@@ -13,6 +13,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/physics/components/PhysicsComponents.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiModule.h"
 #include "game/camera/CameraHolder.h"
 #include "game/cargo/Drag.h"

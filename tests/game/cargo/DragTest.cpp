@@ -72,3 +72,170 @@ TEST(Drag, LimbFollowsTheFingerByASpringAndFreezesInItsNewPoseAfterRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SpringCase {
+    const char* handle;
+    bool spine;
+};
+
+class DragSpring : public ::testing::TestWithParam<SpringCase> {};
+
+TEST_P(DragSpring, SpineHandlesPullWithTheSpineSpringAndEveryStopperWithTheNormalOne) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    DragElement* element = GetParam().spine ? p.spine : p.head;
+    env.Down(env.ScreenOf(element->transform().position()));
+    env.engine->Frame();
+    ASSERT_EQ(p.drag->Dragged(), element);
+    const JointParameters& mover = TunedDrag().moverParameters;
+    EXPECT_FLOAT_EQ(p.drag->Mover()->Get<SpringJoint>()->spring(), GetParam().spine ? mover.springSpine : mover.spring);
+    env.Up(env.ScreenOf(element->transform().position()));
+    env.Frames(2);
+    ASSERT_NE(element->_joint.Get(), nullptr);
+    EXPECT_FLOAT_EQ(element->_joint->spring(), TunedDrag().jointStopperParameters.spring);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, DragSpring, ::testing::Values(SpringCase{"spine", true}, SpringCase{"head", false}),
+                         [](const auto& info) { return std::string(info.param.handle); });
+
+TEST(Drag, ReleaseRestoresTheDragValuesOfTheGrabEvenIfChangedMeanwhile) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    Rigidbody& forearm = p.Body(BoneType::LeftElbow);
+    forearm.SetDrag(0.25f);
+    forearm.SetAngularDrag(0.5f);
+    Vector2 at = env.ScreenOf(p.hand->transform().position());
+    env.Down(at);
+    env.engine->Frame();
+    forearm.SetDrag(9.f);
+    forearm.SetAngularDrag(9.f);
+    env.Up(at);
+    env.Frames(2);
+    EXPECT_FLOAT_EQ(forearm.drag(), 0.25f);
+    EXPECT_FLOAT_EQ(forearm.angularDrag(), 0.5f);
+}
+
+TEST(Drag, TouchAndReleaseInOneFrameStillRunsTheWholeDrag) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    Vector2 at = env.ScreenOf(p.hand->transform().position());
+    env.Down(at);
+    env.Up(at);
+    env.engine->Frame();
+    ASSERT_NE(p.drag->Mover(), nullptr) << "placed once in the frame of the touch";
+    EXPECT_TRUE(NoneKinematic(p));
+    env.engine->Frame();
+    EXPECT_EQ(p.drag->Mover(), nullptr) << "released in the next frame";
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+    EXPECT_FALSE(AllKinematic(p));
+    env.engine->Frame();
+    EXPECT_TRUE(AllKinematic(p)) << "frozen one frame after the release";
+    EXPECT_EQ(CargoEnv::CountNamed(p.hand->gameObject(), "SpringConnectorDrag"), 1);
+}
+
+TEST(Drag, EachShipmentDragsOnlyItsOwnHandles) {
+    CargoEnv env;
+    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
+    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
+    env.Start();
+    const Vector3 bPelvis = b.root->transform().position();
+    Vector2 at = env.ScreenOf(a.hand->transform().position());
+    env.Down(at);
+    env.engine->Frame();
+    EXPECT_EQ(a.drag->Dragged(), a.hand);
+    EXPECT_EQ(b.drag->Dragged(), nullptr);
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 1) << "one touch drives one mover";
+    EXPECT_TRUE(AllKinematic(b)) << "the other passenger stays frozen";
+    for (int i = 1; i <= 10; ++i) {
+        env.Move(at + Vector2(0.f, 20.f * i));
+        env.engine->Frame();
+    }
+    env.Up(at + Vector2(0.f, 200.f));
+    env.Frames(3);
+    EXPECT_EQ(b.root->transform().position(), bPelvis);
+    EXPECT_EQ(CargoEnv::CountNamed(*b.root, "SpringConnectorDrag"), 3) << "B's stoppers untouched";
+    EXPECT_EQ(CargoEnv::CountNamed(*a.root, "SpringConnectorDrag"), 3);
+    EXPECT_TRUE(AllKinematic(a));
+}
+
+TEST(Drag, APressBeforeTheLastDragSettledFinishesThatDragFirst) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    Rigidbody& forearm = p.Body(BoneType::LeftElbow);
+    const float dragBefore = forearm.drag();
+    Vector2 hand = env.ScreenOf(p.hand->transform().position());
+    env.Down(hand);
+    env.Frames(3);
+    env.Up(hand);
+    env.engine->Frame();  // released; the freeze would come in the next frame
+    env.Down(env.ScreenOf(p.head->transform().position()));
+    env.engine->Frame();
+    EXPECT_EQ(p.drag->Dragged(), p.head);
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 1);
+    EXPECT_EQ(CargoEnv::CountNamed(p.hand->gameObject(), "SpringConnectorDrag"), 1) << "the old handle got its stopper";
+    EXPECT_EQ(p.head->_joint.Get(), nullptr) << "and the new one lost its own";
+    EXPECT_FLOAT_EQ(forearm.drag(), dragBefore);
+    env.Frames(3);
+    EXPECT_TRUE(NoneKinematic(p)) << "the old drag's freeze does not stiffen the body under the new drag";
+    EXPECT_NE(p.drag->Mover(), nullptr);
+    env.Up(env.ScreenOf(p.head->transform().position()));
+    env.Frames(2);
+    EXPECT_TRUE(AllKinematic(p));
+    EXPECT_EQ(CargoEnv::CountNamed(*p.root, "SpringConnectorDrag"), 3) << "one stopper per handle at rest";
+}
+
+TEST(Drag, AReleaseAfterDraggingWasSwitchedOffLeavesTheBodySimulated) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    Vector2 at = env.ScreenOf(p.hand->transform().position());
+    env.Down(at);
+    env.Frames(3);
+    env.Up(at);
+    env.engine->Frame();
+    // The launch, between the release and the freeze.
+    env.handler->DisableDrag();
+    env.handler->EnableRagdoll();
+    env.Frames(2);
+    EXPECT_TRUE(NoneKinematic(p));
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+}
+
+TEST(Drag, NoDragOnceTheHandlesAreSwitchedOff) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    Vector2 at = env.ScreenOf(p.hand->transform().position());
+    env.handler->DisableDrag();
+    env.engine->Frame();
+    env.Down(at);
+    env.engine->Frame();
+    EXPECT_EQ(p.drag->Dragged(), nullptr);
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+    EXPECT_TRUE(AllKinematic(p));
+    EXPECT_FALSE(env.Touch().isDown.Value());
+}
+
+TEST(Drag, APressOnTheInterfaceNeverReachesTheWorld) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    Canvas& hud = ui::CreateCanvas("Hud");
+    Vector2 at = env.ScreenOf(p.hand->transform().position());
+    // A button-sized image right over the hand.
+    ui::CreateImage(hud.transform(), "Panel", RectDef::At({0.f, 0.f}, at, {300.f, 300.f}));
+    env.Start();
+    env.Down(at);
+    env.engine->Frame();
+    EXPECT_EQ(p.drag->Dragged(), nullptr);
+    EXPECT_FALSE(env.Touch().isDown.Value());
+    EXPECT_FALSE(env.Touch().touchObject.Value());
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+}
+
+}  // namespace
