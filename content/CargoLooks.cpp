@@ -539,13 +539,15 @@ Transform& DressBeltConnector(GameObject& connector, const Color& strap) {
     if (!mesh) {
         const Color metal = Color::Hex(0xd5dbe4), slot = Color::Hex(0x596273), edge = Shade(strap, 0.65f);
         Baker b;
-        // A rounded plate standing across the belt's way, the strap leaving it along +z.
-        b.Ellipsoid({0.f, 0.f, 0.f}, {0.05f, 0.19f, 0.13f}, metal, Quat::Identity(), 20, 14);
-        b.Block({0.f, 0.f, 0.025f}, {0.056f, 0.11f, 0.03f}, slot);
-        const float w = kBeltStrapWidth * 0.85f;
-        b.Block({0.f, 0.f, 0.11f}, {0.022f, w, 0.16f}, strap);
-        for (float y : {-w * 0.5f, w * 0.5f}) b.Block({0.f, y, 0.11f}, {0.026f, w * 0.14f, 0.16f}, edge);
-        for (float x : {-0.027f, 0.027f}) b.Ball({x, 0.f, -0.03f}, 0.013f, metal, 10, 8);
+        // A rounded plate standing along the belt's way (its faces along x), with a dark slot the
+        // strap comes out of towards +z, and a rivet each side where it is fixed.
+        const Quaternion alongZ = Quat::Euler(90.f, 0.f, 0.f);
+        b.Add(Meshes::Capsule(0.07f, 0.21f, 20, 6), TRS({0.f, 0.f, 0.f}, alongZ, {0.36f, 1.f, 1.f}), metal);
+        b.Add(Meshes::Capsule(0.045f, 0.12f, 20, 8), TRS({0.f, 0.f, 0.03f}, alongZ, {0.64f, 1.f, 1.f}), slot);
+        const float w = kBeltStrapWidth * 0.8f;
+        b.Block({0.f, 0.f, 0.125f}, {0.034f, w, 0.17f}, strap);
+        for (float y : {-w * 0.5f, w * 0.5f}) b.Block({0.f, y, 0.125f}, {0.038f, w * 0.14f, 0.17f}, edge);
+        for (float x : {-0.026f, 0.026f}) b.Ball({x, 0.f, -0.06f}, 0.014f, Shade(metal, 0.85f), 10, 8);
         mesh = b.Bake("Buckle");
         c.buckles.emplace_back(key, mesh);
     }

@@ -316,5 +316,123 @@ TEST(CargoLooksPixels, FacesCrateAndBeltsShowWhereTheyAre) {
     }
 }
 
+
+// Every look side by side, seen from the front and from behind: each figure wears its own
+// shirt, and the head reads from behind too (hair or hat, no face).
+TEST(CargoLooksPixels, EveryLookWearsItsColours) {
+    REQUIRE_GL();
+    World w({960, 540}, true);
+    GameObject& cam = w.Create("Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0.f, 1.1f, -4.4f});
+    cam.transform().LookAt({0.f, 0.7f, 0.f});
+    Camera& camera = cam.Add<Camera>();
+    camera.fieldOfView = 40.f;
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::Hex(0xbfe6ff);
+    GameObject& sun = w.Create("Sun");
+    sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
+    sun.Add<Light>().intensity = 0.6f;
+
+    const auto& looks = content::PassengerLooks();
+    std::vector<GameObject*> figures;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const float x = (float(i) - float(looks.size() - 1) * 0.5f) * 0.62f;
+        GameObject& p = Passenger(w, looks[i], {x, 0.715f, 0.f});
+        p.transform().SetRotation(Quat::Euler(0.f, 180.f, 0.f));
+        for (Rigidbody* rb : p.GetAllInChildren<Rigidbody>()) rb->SetIsKinematic(true);
+        figures.push_back(&p);
+    }
+    for (const char* side : {"front", "back"}) {
+        Pixels shot = w.Capture(std::string("lineup-") + side);
+        for (size_t i = 0; i < looks.size(); ++i) {
+            // The chest, off the middle so an arm never covers it.
+            const Rgb c = shot.At(camera.WorldToScreenPoint(figures[i]->transform().TransformPoint({0.f, 0.25f, 0.f})));
+            const Color want = looks[i].shirt;
+            // Lit, so compared by which channel leads rather than by value.
+            const int wantTop = want.r >= want.g && want.r >= want.b ? 0 : (want.g >= want.b ? 1 : 2);
+            const int got[3] = {c.r, c.g, c.b};
+            EXPECT_EQ(int(std::max_element(got, got + 3) - got), wantTop) << looks[i].name << " " << side;
+        }
+        for (GameObject* p : figures) p->transform().SetRotation(Quat::Identity());  // now their backs
+    }
+}
+
+// A buckle up close, turned to face along the belt, and a strap leaving it.
+TEST(CargoLooksPixels, ABuckleShowsItsMetalAndItsStrap) {
+    REQUIRE_GL();
+    World w({256, 256}, true);
+    GameObject& cam = w.Create("Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0.1f, 0.12f, -0.55f});
+    cam.transform().LookAt({0.1f, 0.f, 0.f});
+    Camera& camera = cam.Add<Camera>();
+    camera.fieldOfView = 40.f;
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::Hex(0xbfe6ff);
+    GameObject& sun = w.Create("Sun");
+    sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
+    sun.Add<Light>().intensity = 0.6f;
+    GameObject& connector = w.Create("Connector");
+    Transform& rotator = content::DressBeltConnector(connector, content::BeltColor("BeltGreen"));
+    rotator.SetLocalEulerAngles({0.f, 90.f, 0.f});  // facing +x, where the other end would be
+    content::RegisterBeltMaterials();
+    GameObject& strap = w.Create("Strap");
+    LineRenderer& line = strap.Add<LineRenderer>();
+    line.SetPositions({{0.16f, 0.f, 0.f}, {0.6f, 0.f, 0.f}});
+    line.startWidth = line.endWidth = content::kBeltStrapWidth;
+    line.textureMode = LineTextureMode::Tile;
+    line.SetSharedMaterial(game::NamedMaterials::Find("BeltGreen"));
+    Pixels shot = w.Capture("buckle");
+    const Rgb plate = shot.At(camera.WorldToScreenPoint({0.f, 0.07f, -0.03f}));
+    EXPECT_LT(std::abs(plate.r - plate.b), 40) << "grey metal";
+    EXPECT_GT(plate.Brightness(), 300);
+    const Rgb stub = shot.At(camera.WorldToScreenPoint({0.1f, 0.f, -0.012f}));
+    EXPECT_GT(stub.g, stub.r + 50) << "the stub is the strap's green";
+}
+
+
+// The crate kinds side by side, each reading as its material on the face the camera sees.
+TEST(CargoLooksPixels, EachCrateKindShowsItsMaterial) {
+    REQUIRE_GL();
+    World w({720, 320}, true);
+    GameObject& cam = w.Create("Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0.f, 0.9f, -2.4f});
+    cam.transform().LookAt({0.f, 0.2f, 0.f});
+    Camera& camera = cam.Add<Camera>();
+    camera.fieldOfView = 40.f;
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::Hex(0xbfe6ff);
+    GameObject& sun = w.Create("Sun");
+    sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
+    sun.Add<Light>().intensity = 0.6f;
+    struct Case {
+        int variant;
+        Vector3 probe;  // on the front face (-z), clear of frames, tape and labels
+        const char* kind;
+    };
+    const Case cases[] = {{0, {0.f, 0.f, -0.226f}, "wood"}, {1, {-0.16f, 0.1f, -0.226f}, "cardboard"},
+                          {2, {0.f, 0.13f, -0.226f}, "blue paint"}};
+    std::vector<GameObject*> crates;
+    for (const Case& c : cases) {
+        GameObject& crate = w.Create("Crate");
+        content::BuildCrateOfSize(crate, 0.45f, c.variant);
+        crate.Get<Rigidbody>()->SetIsKinematic(true);
+        crate.transform().SetPosition({-0.7f + 0.7f * float(c.variant), 0.225f, 0.f});
+        crates.push_back(&crate);
+    }
+    Pixels shot = w.Capture("crates");
+    for (size_t i = 0; i < crates.size(); ++i) {
+        const Rgb px = shot.At(camera.WorldToScreenPoint(crates[i]->transform().TransformPoint(cases[i].probe)));
+        if (cases[i].variant < 2) {
+            EXPECT_GT(px.r, px.g + 15) << cases[i].kind;
+            EXPECT_GT(px.g, px.b + 25) << cases[i].kind;
+        } else {
+            EXPECT_GT(px.b, px.r + 60) << cases[i].kind;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace looks
