@@ -41,9 +41,9 @@ public:
     void EnableDrag() override {}
     void DisableDrag() override {}
     void ActivateRigid(const std::vector<BoneType>&, MoveTypePelv) override {}
-    void EnableRagdoll() override {}
+    void EnableRagdoll() override { ++ragdollOns; }
     void DisableRagdoll() override { ++ragdollOffs; }
-    int ragdollOffs = 0;
+    int ragdollOns = 0, ragdollOffs = 0;
 };
 
 // Deep-merges `patch` into `base`: a test names only the settings it is about.
