@@ -140,9 +140,18 @@ void Face(Baker& b, const PassengerLook& look) {
     }
 }
 
+// Short hair under a hat: a dome tipped back, so it shows at the nape and over the ears but
+// leaves the face clear.
+void HairUnderHat(Baker& b, const PassengerLook& look) {
+    b.Dome(kHeadCentre + Vector3{0.f, 0.f, -0.01f}, Vector3{0.31f, 0.29f, 0.31f}, look.hair,
+           Quat::Euler(-55.f, 0.f, 0.f));
+}
+
 void Headwear(Baker& b, const PassengerLook& look) {
     const Vector3 top = kHeadCentre;
     const Color hat = look.hat, accent = look.accent;
+    if (look.headwear == Headwear::Cap || look.headwear == Headwear::Beanie || look.headwear == Headwear::PartyHat)
+        HairUnderHat(b, look);
     switch (look.headwear) {
     case Headwear::Cap: {
         const Quaternion tilt = Quat::Euler(-14.f, 0.f, 0.f);  // front raised, so the eyes show
@@ -197,19 +206,19 @@ std::shared_ptr<Mesh> BakeBone(int bone, const PassengerLook& look) {
     const Color& pants = look.pants;
     switch (bone) {
     case kPelvis:
-        b.Ellipsoid({0.f, -0.015f, 0.f}, {0.28f, 0.2f, 0.21f}, pants);
+        b.Ellipsoid({0.f, -0.02f, 0.f}, {0.3f, 0.22f, 0.23f}, pants, Quat::Identity(), 20, 14);
         break;
     case kLeftHips:
     case kRightHips:
-        b.Tube({0.f, -0.045f, 0.f}, {0.f, -0.26f, 0.f}, 0.066f, pants);
+        b.Tube({0.f, -0.045f, 0.f}, {0.f, -0.26f, 0.f}, 0.07f, pants);
         break;
     case kLeftKnee:
     case kRightKnee:
-        b.Tube({0.f, -0.02f, 0.f}, {0.f, -0.24f, 0.f}, 0.06f, pants);
+        b.Tube({0.f, -0.02f, 0.f}, {0.f, -0.24f, 0.f}, 0.064f, pants);
         break;
     case kLeftFoot:
     case kRightFoot:
-        b.Ellipsoid({0.f, -0.005f, 0.04f}, {0.12f, 0.095f, 0.2f}, look.shoes);
+        b.Ellipsoid({0.f, -0.004f, 0.045f}, {0.135f, 0.1f, 0.22f}, look.shoes);
         break;
     case kLeftArm:
     case kRightArm: {
@@ -443,17 +452,17 @@ unsigned Rgb(const Color& c) {
 const std::vector<PassengerLook>& PassengerLooks() {
     static const std::vector<PassengerLook> looks = {
         {"Cherry", Color::Hex(0xff4b4b), Color::Hex(0x3b6fd9), Color::Hex(0xffd2b0), Color::Hex(0x3a3a4a),
-         Color::Hex(0xffc83d), Color::Hex(0x3b6fd9), Headwear::Cap},
+         Color::Hex(0xffc83d), Color::Hex(0x3b6fd9), Color::Hex(0x8a5a2b), Headwear::Cap},
         {"Sunny", Color::Hex(0xffc83d), Color::Hex(0x8b5cf6), Color::Hex(0xf2b58a), Color::Hex(0xff6b9a),
-         Color::Hex(0x6b3f2a), Color::Hex(0xff6b9a), Headwear::Buns},
+         Color::Hex(0x6b3f2a), Color::Hex(0xff6b9a), Color::Hex(0x6b3f2a), Headwear::Buns},
         {"Mint", Color::Hex(0x34c46a), Color::Hex(0xff8a2b), Color::Hex(0x9c6644), Color::Hex(0x2f2f3a),
-         Color::Hex(0xff5fa2), Color::Hex(0xffffff), Headwear::Beanie},
+         Color::Hex(0xff5fa2), Color::Hex(0xffffff), Color::Hex(0x1f1a1a), Headwear::Beanie},
         {"Sky", Color::Hex(0x3fa9ff), Color::Hex(0x2c3e8c), Color::Hex(0xffdcc4), Color::Hex(0xff4b4b),
-         Color::Hex(0x2b2b33), Color::Hex(0x2b2b33), Headwear::Quiff},
+         Color::Hex(0x2b2b33), Color::Hex(0x2b2b33), Color::Hex(0x2b2b33), Headwear::Quiff},
         {"Grape", Color::Hex(0x8b5cf6), Color::Hex(0x20c9b0), Color::Hex(0xe9a77c), Color::Hex(0xf4f6fb),
-         Color::Hex(0xff4b4b), Color::Hex(0xffc83d), Headwear::PartyHat},
+         Color::Hex(0xff4b4b), Color::Hex(0xffc83d), Color::Hex(0xe0a030), Headwear::PartyHat},
         {"Tangerine", Color::Hex(0xff8a2b), Color::Hex(0x2f9e59), Color::Hex(0xc68658), Color::Hex(0x6b3f2a),
-         Color::Hex(0x20c9b0), Color::Hex(0xffffff), Headwear::Cap},
+         Color::Hex(0x20c9b0), Color::Hex(0xffffff), Color::Hex(0x3a2418), Headwear::Cap},
     };
     return looks;
 }

@@ -33,6 +33,7 @@ struct PassengerLook {
     engine::Color shoes;
     engine::Color hat;     // the headwear's main colour (hair or hat)
     engine::Color accent;  // its trim: a brim, a pompom, stripes
+    engine::Color hair;    // what shows under a hat at the back and sides
     Headwear headwear = Headwear::Cap;
 
     bool operator==(const PassengerLook&) const = default;
