@@ -80,6 +80,7 @@ struct BeltEnv : gametest::GameEnv {
         c.connector->rotator = c.rotator;
         GameObject& buckle = go.CreateChild("Buckle");
         c.collider = &buckle.Add<BoxCollider>();
+        c.collider->SetSize(Vector3(0.05f));
         auto& physics = go.Add<BeltConnectorPhysics>();
         physics.Reset();
         c.connector->_physics = &physics;
