@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/CargoContent.h"
 #include "content/GameContent.h"
 #include "content/PhysicsTemplates.h"
 #include "content/PopupContent.h"
@@ -17,6 +18,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     RegisterPopupTemplates(engine);
     RegisterPhysicsTemplates(engine);
     RegisterRocketTemplates(engine);
+    RegisterCargoTemplates(engine);
 }
 
 }  // namespace content

@@ -1,17 +1,18 @@
 #include "content/GameContent.h"
 
+#include "content/CargoContent.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Meshes.h"
 #include "engine/scene/SceneComponents.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/cargo/Layers.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/ScriptableEventsProvider.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Rigidbody.h"
-#include "game/rocket/PhysicalMotion.h"
 #include "game/rocket/PlayerPositionAdjuster.h"
 #include "game/rocket/Rocket.h"
 
@@ -82,8 +83,9 @@ void BuildRocket(GameObject& root) {
 
     auto& rocket = root.Add<Rocket>();
     auto& fuel = root.Add<FuelStorage>();
-    // The rocket really climbs: a kinematic body moved by the climb (what it carries rides on
-    // it), with the camera following it up.
+    // The rocket stays on its axis: the launch site drops away under it and the sky moves on,
+    // so the belts and the cargo they hold stay where the player strapped them. A kinematic
+    // body, so that the finish can carry it (and a won cargo) away.
     auto& rigidbody = root.Add<Rigidbody>();
     rigidbody.SetIsKinematic(true);
     auto& hull = root.Add<CapsuleCollider>();
@@ -91,20 +93,8 @@ void BuildRocket(GameObject& root) {
     hull.SetRadius(0.75f);
     hull.SetHeight(4.4f);
     auto& movement = root.Add<RocketMovement>();
-    auto motion = std::make_shared<PhysicalMotion>();
-    motion->_body = &rigidbody;
-    movement._motion = motion;
+    movement._motion = std::make_shared<FakeMotion>();
     auto& rotation = body.Add<RocketRotation>();
-    auto& points = root.Add<PlacementPointProvider>();
-    GameObject& main = root.CreateChild("MainPoint");
-    main.transform().SetLocalPosition({0.f, 2.2f, -0.95f});
-    points._mainPoint = &main.transform();
-    const Vector3 extra[] = {{-1.1f, 1.4f, -0.6f}, {1.1f, 1.4f, -0.6f}, {-0.9f, 3.0f, -0.7f}, {0.9f, 3.0f, -0.7f}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& p = root.CreateChild("Point" + std::to_string(i + 1));
-        p.transform().SetLocalPosition(extra[i]);
-        points._additionalPoints.push_back(&p.transform());
-    }
     GameObject& flames = engineBell.CreateChild("Flames");
     auto& effects = flames.Add<FuelEffects>();
     effects._storage = &fuel;
@@ -113,11 +103,11 @@ void BuildRocket(GameObject& root) {
     auto& view = root.Add<RocketView>();
     view._fireEffects = &effects;
 
-    rocket._points = &points;
     rocket._movement = &movement;
     rocket._rotation = &rotation;
     rocket._fuel = &fuel;
     rocket._view = &view;
+    BuildRocketCargoRig(root, rocket);
 }
 }  // namespace
 
@@ -144,6 +134,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     sun.Add<Light>().intensity = 0.6f;
 
     GameObject& site = scene.Create("LaunchSite");
+    site.SetLayer(kDefaultLayer);
     Part(site, "Ground", Meshes::Plane(120.f, 120.f, 4), Flat(Color::Hex(0x7ed957)), {0.f, -0.05f, 0.f});
     Part(site, "Pad", Meshes::Cylinder(2.2f, 0.3f, 40), Flat(Color::Hex(0x9aa4b2)), {0.f, -0.15f, 0.f});
     Part(site, "PadRing", Meshes::Cylinder(2.3f, 0.12f, 40), Flat(Color::Hex(0xffc83d)), {0.f, 0.02f, 0.f});
@@ -199,8 +190,9 @@ GameObjects BuildGameObjects(Scene& scene) {
                                                  vcamRef->transform().rotation());
     });
 
-    // Keeps the cargo in place around the rocket; the shipment handler hands it the shipments.
+    // Keeps the cargo in place around the rocket while it is placed.
     scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();
+    BuildCargoSceneObjects(scene, {&site, &camera, &vcam, &levelLogic});
 
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;

@@ -1,6 +1,7 @@
 #include "game/game_flow/Configs.h"
 
 #include "engine/assets/AssetTypes.h"
+#include "game/cargo/Shipment.h"
 #include "game/game_flow/ScriptableEvents.h"
 #include "game/sound/SoundConfig.h"
 
@@ -31,6 +32,8 @@ void RegisterGameAssetTypes() {
     // Each subsystem adds its own asset types below.
     RegisterSoundAssetTypes();
     RegisterMinigameAssetTypes();
+    RegisterCargoAssetTypes();
+    RegisterBeltAssetTypes();
 }
 
 }  // namespace game

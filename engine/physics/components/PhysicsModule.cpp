@@ -490,6 +490,13 @@ void PhysicsModule::LateFrame(float) {
 }
 
 void PhysicsModule::WriteBack() {
+    // Whether the nearest body above `t` in the world is simulated.
+    auto UnderSimulatedBody = [](const Transform& t) {
+        for (const Transform* p = t.parent(); p; p = p->parent())
+            for (const auto& comp : p->gameObject().components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_body) return !rb->_kinematic;
+        return false;
+    };
     if (_orderDirty) {
         std::sort(_order.begin(), _order.end(), [](const Rigidbody* a, const Rigidbody* b) {
             return a->_depth != b->_depth ? a->_depth < b->_depth : a->GetInstanceID() < b->GetInstanceID();
@@ -501,7 +508,14 @@ void PhysicsModule::WriteBack() {
         if (!rb->_body) continue;
         Transform& t = rb->transform();
         if (rb->_kinematic) {
-            if (!rb->_moved) continue;  // it follows its transform; nothing to write
+            if (!rb->_moved) {
+                // A kinematic body under a simulated one (a pinned bone of a ragdoll whose parent
+                // bone swings free) stays where it is: following the parent that the step just
+                // moved would drag it along, and the joint between them would then pull the parent
+                // after it, feeding the motion back every step. It is carried only by kinematic
+                // parents and by the game's own writes.
+                if (t.changeStamp() == rb->_stamp || !UnderSimulatedBody(t)) continue;
+            }
         } else if (!rb->_moved && _world.IsSleeping(rb->_body) && t.changeStamp() == rb->_stamp) {
             continue;  // asleep where its transform already is
         }

@@ -84,7 +84,7 @@ TEST_F(SyncRules, NestedBodiesSimulateOnTheirOwn) {
     Rigidbody& child = Ball("Child", {0, 0, 0}, 0.25f, false);
     child.transform().SetParent(&parent.transform());
     child.transform().SetLocalPosition({0, 2, 0});
-    // A kinematic grandchild rides along with its simulated parent.
+    // A kinematic body under it (a pinned bone under a free one) holds its place.
     Rigidbody& rider = Ball("Rider", {0, 0, 0}, 0.1f, false);
     rider.SetIsKinematic(true);
     rider.transform().SetParent(&parent.transform());
@@ -96,8 +96,13 @@ TEST_F(SyncRules, NestedBodiesSimulateOnTheirOwn) {
     EXPECT_TRUE(Near(child.position(), {0, 2, 0}, 1e-5f));
     EXPECT_TRUE(Near(child.transform().position(), {0, 2, 0}, 1e-5f));
     EXPECT_TRUE(Near(child.transform().localPosition(), {-1, 2, 0}, 1e-3f));
-    // The kinematic one follows its transform, one step behind the parent's write-back.
-    EXPECT_TRUE(Near(rider.position(), parent.position() + Vector3(0, -2, 0), 1.5f * kDt));
+    // The kinematic one is not dragged along by the simulated parent, in the world or in its
+    // transform; a write of the game's still carries it.
+    EXPECT_TRUE(Near(rider.position(), {0, -2, 0}, 1e-5f));
+    EXPECT_TRUE(Near(rider.transform().position(), {0, -2, 0}, 1e-5f));
+    parent.transform().SetPosition({5, 0, 0});
+    Frames(2);
+    EXPECT_TRUE(Near(rider.position(), {4, -2, 0}, 1e-3f));
 }
 
 TEST_F(SyncRules, CollidersWithoutABodyJoinTheBodyAbove) {

@@ -13,30 +13,11 @@
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/content/GameSceneSupport.h"
 
 using namespace game;
 
-namespace {
-struct SceneEnv : gametest::GameEnv {
-    std::unique_ptr<Platform> platform;
-    RenderModule* render = nullptr;
-    SceneEnv() {
-        PlatformConfig pc;
-        pc.width = 1080;
-        pc.height = 1920;
-        platform = CreateHeadlessPlatform(pc);
-        render = &engine->AddModule<RenderModule>(*platform, RenderModuleDef{});
-        Resources::SetRoot(std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets");
-        Resources::Clear();
-        RegisterGameAssetTypes();
-        content::RegisterRocketTemplates(*engine);
-        engine->RegisterScene(1, "Game", content::BuildGameObjects);
-        engine->LoadSceneNow(1);
-    }
-    ~SceneEnv() { Resources::Clear(); }
-};
-}  // namespace
+using gametest::SceneEnv;
 
 TEST(GameSceneTest, TheFirstLevelStandsOnThePadAndLaunches) {
     SceneEnv env;
@@ -49,14 +30,12 @@ TEST(GameSceneTest, TheFirstLevelStandsOnThePadAndLaunches) {
     EXPECT_EQ(rocket->transform().position(), Vector3(0.f));
     ASSERT_NE(rocket->Fuel(), nullptr);
     EXPECT_FLOAT_EQ(rocket->Fuel()->Value(), 1.f);
-    if (const char* dir = std::getenv("LIFTLOAD_TEST_CAPTURES"))
-        env.render->RequestCapture({0.0, std::string(dir) + "/game_scene_pad.png", nullptr});
+    env.Capture("game_scene_pad");
     env.engine->Frame();
     GameLogic::Instance->States().TrySetNextState();  // the launch
     env.engine->RunFrames(60 * 5);
     EXPECT_TRUE(rocket->Movement()->IsFly());
     EXPECT_GT(rocket->Movement()->CoveredDistance(), 0.f);
-    if (const char* dir = std::getenv("LIFTLOAD_TEST_CAPTURES"))
-        env.render->RequestCapture({0.0, std::string(dir) + "/game_scene_flight.png", nullptr});
+    env.Capture("game_scene_flight");
     env.engine->Frame();
 }
