@@ -53,7 +53,7 @@ TEST(RocketFlyAwayTest, LossTakesEveryFastenedBeltOffBeforeTheRise) {
     for (const Ref<Belt>& b : env.belts->Belts()) EXPECT_FALSE(b->IsFilled());
     EXPECT_FLOAT_EQ(RocketY(env), 0.f);
     env.Frames(1);
-    for (BeltPoint*& p : env.beltPoints) EXPECT_FALSE(Ref<BeltPoint>(p)) << "the belt's points are gone";
+    for (const Ref<BeltPoint>& p : env.beltPoints) EXPECT_FALSE(p) << "the belt's points are gone";
     env.Frames(kFps * 5 + 2);
     EXPECT_FLOAT_EQ(RocketY(env), 10.f);
     for (Ref<ShipmentBase>& s : env.shipments->Shipments)

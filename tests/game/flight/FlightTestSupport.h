@@ -70,7 +70,7 @@ struct FlightEnv : gametest::GameEnv {
     LevelLogic* level = nullptr;
     Rocket* rocket = nullptr;
     BeltsHandler* belts = nullptr;
-    std::vector<BeltPoint*> beltPoints;  // one point per belt, in belt order
+    std::vector<Ref<BeltPoint>> beltPoints;  // one point per belt, in belt order
     ShipmentHandler* shipments = nullptr;
     std::vector<Rigidbody*> bones;        // one bone per shipment
     ShakeParameters shake;
@@ -211,7 +211,7 @@ struct FlightEnv : gametest::GameEnv {
     // The points of the belts that are looking for a bone to hold (reconnected).
     int ConnectingPoints() const {
         int n = 0;
-        for (BeltPoint* p : beltPoints) n += p->_rayDetectState ? 1 : 0;
+        for (const Ref<BeltPoint>& p : beltPoints) n += p && p->_rayDetectState ? 1 : 0;
         return n;
     }
 };

@@ -81,7 +81,7 @@ TEST(CameraShakeTest, EmptyCurveIsNoShakeAndDisabledEndlessShakeChangesNothing) 
 
 TEST(MainShakerTest, TwoJoltsApartReconnectTheBeltsOnceHalfASecondAfterTheFirst) {
     FlightEnv env;
-    for (BeltPoint* p : env.beltPoints) p->EnableDetectCollision();
+    for (Ref<BeltPoint>& p : env.beltPoints) p->EnableDetectCollision();
     ASSERT_EQ(env.ConnectingPoints(), 2);
 
     env.shaker->Shake(1.f);
@@ -98,7 +98,7 @@ TEST(MainShakerTest, TwoJoltsApartReconnectTheBeltsOnceHalfASecondAfterTheFirst)
     EXPECT_FALSE(env.shaker->IsShaking());
 
     // The second jolt's end (0.8 s) finds the shake over and does nothing.
-    for (BeltPoint* p : env.beltPoints) p->DisableDetectCollision();
+    for (Ref<BeltPoint>& p : env.beltPoints) p->DisableDetectCollision();
     env.Frames(20);  // 0.94 s
     EXPECT_EQ(env.ConnectingPoints(), 0);
     // The camera still plays the second curve, which the first would have finished by now.
@@ -121,7 +121,7 @@ TEST(MainShakerTest, VibratesOnlyWhenEnabledAndTheRestReactsEither) {
         FlightOptions o;
         o.config = {{"vibration", {{"enabled", c.vibration}}}};
         FlightEnv env(o);
-        for (BeltPoint* p : env.beltPoints) p->EnableDetectCollision();
+        for (Ref<BeltPoint>& p : env.beltPoints) p->EnableDetectCollision();
         LogCapture log;
         env.shaker->Shake(1.f);    // a short pop
         env.shaker->ShakeCamera(3.f);
@@ -137,7 +137,7 @@ TEST(MainShakerTest, VibratesOnlyWhenEnabledAndTheRestReactsEither) {
 
 TEST(MainShakerTest, AJoltAfterTheLevelsEndDoesNothing) {
     FlightEnv env;
-    for (BeltPoint* p : env.beltPoints) p->EnableDetectCollision();
+    for (Ref<BeltPoint>& p : env.beltPoints) p->EnableDetectCollision();
     env.logic->LevelWin();
     ASSERT_FALSE(env.events->IsStarted);
     LogCapture log;
