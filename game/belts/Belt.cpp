@@ -27,10 +27,10 @@ void Belt::OnFirstFrame() {
     // is drawn where its points are.
     GameLogic* logic = GameLogic::Instance;
     if (logic && logic->_events)
-        _endedSubscription = logic->Events().Ended.Subscribe([this] { _isNeedToUpdate = true; });
+        _endedSubscription.connection = logic->Events().Ended.Subscribe([this] { _isNeedToUpdate = true; });
 }
 
-void Belt::OnDestroy() { _endedSubscription.Disconnect(); }
+void Belt::OnDestroy() { _endedSubscription.connection.Disconnect(); }
 
 void Belt::OnFrame() {
     if (_isNeedToUpdate) UpdateLines();
@@ -39,9 +39,9 @@ void Belt::OnFrame() {
 void Belt::UpdateLines() {
     BeltGenerator* g = _generator.Get();
     if (!g) return;
-    const std::vector<Vector3> points = g->UpdatePoints();
-    if (BeltRenderer* dot = _dotRenderer.Get(); dot && dot->IsActive()) dot->UpdatePositions(points);
-    if (BeltRenderer* tight = _tightRenderer.Get(); tight && tight->IsActive()) tight->UpdatePositions(points);
+    g->UpdatePoints(_positions);
+    if (BeltRenderer* dot = _dotRenderer.Get(); dot && dot->IsActive()) dot->UpdatePositions(_positions);
+    if (BeltRenderer* tight = _tightRenderer.Get(); tight && tight->IsActive()) tight->UpdatePositions(_positions);
 }
 
 void Belt::Generate(float stepValue) {

@@ -91,10 +91,15 @@ void BeltGenerator::CreateJoint(BeltPoint& oldBone, BeltPoint& bone) {
 
 std::vector<Vector3> BeltGenerator::UpdatePoints() const {
     std::vector<Vector3> out;
+    UpdatePoints(out);
+    return out;
+}
+
+void BeltGenerator::UpdatePoints(std::vector<Vector3>& out) const {
+    out.clear();
     out.reserve(Bones.size());
     for (auto& b : Bones)
         if (BeltPoint* point = b.Get()) out.push_back(point->transform().position());
-    return out;
 }
 
 void BeltGenerator::Clear() {

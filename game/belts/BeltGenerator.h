@@ -28,6 +28,7 @@ public:
                          float curveDistance);
     // The points' world positions now, in order (points already destroyed are left out).
     std::vector<Vector3> UpdatePoints() const;
+    void UpdatePoints(std::vector<Vector3>& out) const;  // into a buffer the caller keeps
     // Destroys the points; Points keeps the laid positions.
     void Clear();
 

@@ -92,7 +92,16 @@ private:
     void RotateBones(float value);
     void UpdateLines();
 
-    Connection _endedSubscription;
+    // A copy of a belt (a template being instantiated) subscribes on its own at its first frame;
+    // it must not carry, and later cut, the original's subscription.
+    struct OwnConnection {
+        Connection connection;
+        OwnConnection() = default;
+        OwnConnection(const OwnConnection&) {}
+        OwnConnection& operator=(const OwnConnection&) { return *this; }
+    };
+    OwnConnection _endedSubscription;
+    std::vector<Vector3> _positions;  // read once a frame, shared by both lines
 };
 
 }  // namespace game

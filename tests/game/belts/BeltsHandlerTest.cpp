@@ -1,6 +1,8 @@
 // Pairing, laying, fastening and removing a rocket's belts.
 #include <set>
 
+#include "game/belts/BeltPointBehaviors.h"
+
 #include "tests/game/belts/BeltTestSupport.h"
 
 using namespace belttest;
@@ -191,4 +193,29 @@ TEST(BeltsHandlerTest, RemoveAllSkipsBeltsAlreadyRemoved) {
     EXPECT_FALSE(rig.belts[2]->TightRenderer()->_renderer->gameObject().activeSelf());
     env.engine->Frame();
     EXPECT_TRUE(env.engine->ActiveScene().FindObjectsOfType<BeltPoint>().empty());
+}
+
+TEST(BeltsHandlerTest, TheLevelsBehaviourIsReadByItsTypeAndSharedByEveryPoint) {
+    {
+        BeltEnv env(json{{"behavior", {{"$type", "SpringBeltPointBehavior"}}}});
+        BeltParameters* p = env.Parameters();
+        ASSERT_NE(p, nullptr);
+        auto* spring = dynamic_cast<SpringBeltPointBehavior*>(p->behavior.get());
+        ASSERT_NE(spring, nullptr);
+        EXPECT_EQ(spring->_parameters.spring, 1000.f);
+        EXPECT_EQ(spring->_parameters.maxDistance, 0.1f);
+        EXPECT_EQ(env.Parameters()->behavior.get(), spring);  // one object per asset
+    }
+    {
+        BeltEnv env(json{{"behavior", {{"$type", "GluedBeltPointBehavior"}}}});
+        try {
+            env.Parameters();
+            ADD_FAILURE() << "an unknown behaviour loaded";
+        } catch (const AssetError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("Belts/P"), std::string::npos) << what;
+            EXPECT_NE(what.find("behavior"), std::string::npos) << what;
+            EXPECT_NE(what.find("SpringBeltPointBehavior"), std::string::npos) << what;
+        }
+    }
 }
