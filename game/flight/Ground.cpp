@@ -4,20 +4,25 @@
 
 #include "engine/physics/components/Collider.h"
 #include "game/cargo/Triggers.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/flight/LevelEvents.h"
 
 namespace game {
 
 // ---- GroundMover ----
 
-void GroundMover::OnCreate() {
-    if (!_root) _root = &transform();
-    _initialPosition = _root->position();
+void GroundMover::TakeInitialPosition() {
+    Transform& root = Root();
+    if (_initialFor.Get() == &root) return;
+    _initialFor = &root;
+    _initialPosition = root.position();
 }
 
+void GroundMover::OnCreate() { TakeInitialPosition(); }
+
 void GroundMover::OnFirstFrame() {
+    TakeInitialPosition();
     // A drop still waiting when the level ends is cancelled; one already moving goes on.
-    if (GameLogic::Instance) _subs.Add(GameLogic::Instance->Events().Ended.Subscribe([this] { StopAllRoutines(); }));
+    if (GameEventsHolder* events = CurrentLevelEvents()) _subs.Add(events->Ended.Subscribe([this] { StopAllRoutines(); }));
 }
 
 void GroundMover::OnDestroy() {
@@ -30,16 +35,17 @@ void GroundMover::MoveDownWithDelay() {
 }
 
 void GroundMover::MoveDown() {
+    TakeInitialPosition();
     _moveTween.Kill();
-    if (!_root) return;
-    Vector3 end = _root->position();
+    Vector3 end = Root().position();
     end.y -= _moveDownDistance;
-    _moveTween = Tween::Move(*_root, end, _moveDownTime);
+    _moveTween = Tween::Move(Root(), end, _moveDownTime);
 }
 
 void GroundMover::ResetPosition() {
+    TakeInitialPosition();
     _moveTween.Kill();
-    if (_root) _root->SetPosition(_initialPosition);
+    Root().SetPosition(_initialPosition);
 }
 
 // ---- Ground ----

@@ -18,7 +18,8 @@ public:
     float _moveDownTime = 3.f;
     float _moveDownWaitTime = 2.f;
 
-    // Takes the initial position: set _root before the object becomes active.
+    // The initial position is the root's when the mover is created; a root set by the
+    // scene's builder after that is measured before its first use instead.
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnDestroy() override;
@@ -29,11 +30,15 @@ public:
     // Called when a level is prepared: stops a drop and puts the ground back at once.
     void ResetPosition();
 
+    Transform& Root() { return _root ? *_root : transform(); }
     const Vector3& InitialPosition() const { return _initialPosition; }
     bool IsMoving() const { return _moveTween.IsActive(); }
 
 private:
+    void TakeInitialPosition();
+
     Vector3 _initialPosition{0.f};
+    Ref<Transform> _initialFor;  // the root _initialPosition was taken from
     Tween _moveTween;
     SubscriptionBag _subs;
 };

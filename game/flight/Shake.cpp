@@ -6,7 +6,7 @@
 #include "game/belts/Belts.h"
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/Configs.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/flight/LevelEvents.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
 
@@ -16,11 +16,16 @@ namespace game {
 
 const CameraShakeParameters& CameraShake::Parameters() { return ConfigHandler::Main()->cameraShake; }
 
-void CameraShake::OnCreate() { _camera = Ref<VirtualCamera>(gameObject().Get<VirtualCamera>()); }
+void CameraShake::FindCamera() {
+    if (!_camera) _camera = gameObject().Get<VirtualCamera>();
+}
+
+void CameraShake::OnCreate() { FindCamera(); }
 
 void CameraShake::OnFirstFrame() {
+    FindCamera();  // a camera added after this behaviour is found here
     // Every level end settles the camera, whatever was shaking it.
-    if (GameLogic::Instance) _subs.Add(GameLogic::Instance->Events().Ended.Subscribe([this] { StopShake(); }));
+    if (GameEventsHolder* events = CurrentLevelEvents()) _subs.Add(events->Ended.Subscribe([this] { StopShake(); }));
 }
 
 void CameraShake::OnDestroy() { _subs.Clear(); }
@@ -47,13 +52,11 @@ void CameraShake::StartShake(float duration) { StartAmplitudeRoutine(ShakeByCurv
 void CameraShake::StartEndlessShake() {
     const auto& endless = Parameters().endlessShaking;
     if (!endless.enabled) return;
-    _amplitudeRoutine.Stop();
     _targetAmplitude = endless.amplitude;
     StartAmplitudeRoutine(MoveToTarget());
 }
 
 void CameraShake::StopShake() {
-    _amplitudeRoutine.Stop();
     _targetAmplitude = 0.f;
     StartAmplitudeRoutine(RampDown(0.f));
 }
@@ -104,8 +107,6 @@ Routine CameraShake::RampDown(float value) {
 MainShaker* MainShaker::Instance = nullptr;
 
 namespace {
-bool IsLevelStarted() { return GameLogic::Instance && GameLogic::Instance->Events().IsStarted; }
-
 bool IsVibrationEnabled() { return ConfigHandler::Main()->vibration.enabled; }
 
 // A copy: a belt's reaction may change the handler's list.

@@ -30,6 +30,7 @@ private:
     static const CameraShakeParameters& Parameters();
     // The noise of _camera, which owns it; none once the camera is gone.
     CameraNoise* Noise() const;
+    void FindCamera();
     void SetAmplitude(float value);
     void StartAmplitudeRoutine(Routine routine);
     Routine ShakeByCurve(float duration);

@@ -4,7 +4,7 @@
 
 #include "engine/assets/AssetReader.h"
 #include "game/flight/Shake.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/flight/LevelEvents.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/minigame/FuelMinigameProgress.h"
 #include "game/rocket/Rocket.h"
@@ -21,8 +21,8 @@ void MinigameCommandBase::UpdateProgress() const {
     if (FuelMinigameProgress* progress = FuelMinigameProgress::Instance()) progress->UpdateProgress(std::max(_progress, 0.f));
 }
 
-bool MinigameCommandBase::IsLevelStarted() { return GameLogic::Instance && GameLogic::Instance->Events().IsStarted; }
-
+// The penalties only bite while the level runs: a hit that has just won the level must not
+// lose it again, nor shake what is already flying home.
 namespace {
 RocketBase* CurrentRocket() { return LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr; }
 

@@ -27,9 +27,6 @@ protected:
     // tank nor takes progress back.
     void AddFuel() const;
     void UpdateProgress() const;
-    // The penalties only bite while the level runs: a hit that has just won the level must
-    // not lose it again, nor shake what is already flying home.
-    static bool IsLevelStarted();
 };
 
 // Fuel and progress, no penalty: the zones a player aims for.

@@ -16,7 +16,7 @@ GroundMover& MakeMover(FlightEnv& env) {
     return g.Add<GroundMover>();  // _root left unset: its own transform
 }
 
-float Y(const GroundMover& mover) { return mover._root->position().y; }
+float Y(GroundMover& mover) { return mover.Root().position().y; }
 }  // namespace
 
 TEST(GroundMoverTest, DropsAfterItsWaitAndIsFiftyLowerThreeSecondsLater) {
@@ -30,7 +30,7 @@ TEST(GroundMoverTest, DropsAfterItsWaitAndIsFiftyLowerThreeSecondsLater) {
     EXPECT_LT(Y(mover), kStart.y - 1.f);
     EXPECT_GT(Y(mover), kStart.y - 50.f);
     env.Frames(78);  // 5.06 s
-    EXPECT_EQ(mover._root->position(), kStart - Vector3(0.f, 50.f, 0.f));
+    EXPECT_EQ(mover.Root().position(), kStart - Vector3(0.f, 50.f, 0.f));
     EXPECT_FALSE(mover.IsMoving());
 }
 
@@ -70,9 +70,27 @@ TEST(GroundMoverTest, ResetDuringTheDropStopsItAndRestoresAtOnce) {
     env.Frames(150);  // 3 s: a second into the drop
     ASSERT_LT(Y(mover), kStart.y - 1.f);
     mover.ResetPosition();
-    EXPECT_EQ(mover._root->position(), kStart);
+    EXPECT_EQ(mover.Root().position(), kStart);
     env.Frames(150);
-    EXPECT_EQ(mover._root->position(), kStart);
+    EXPECT_EQ(mover.Root().position(), kStart);
+}
+
+// Builders set fields after adding the behaviour to a live object, so the root arrives after
+// creation; the first level's reset may even come before the mover's first frame.
+TEST(GroundMoverTest, ARootSetAfterCreationIsTheOneRestored) {
+    FlightEnv env;
+    GameObject& pad = env.engine->CreateObject("Pad");
+    pad.transform().SetPosition(kStart);
+    auto& mover = env.engine->CreateObject("Mover").Add<GroundMover>();
+    mover._root = &pad.transform();
+    mover.ResetPosition();
+    EXPECT_EQ(pad.transform().position(), kStart);
+    mover.MoveDown();
+    env.Frames(kFps);
+    ASSERT_LT(pad.transform().position().y, kStart.y - 1.f);
+    mover.ResetPosition();
+    EXPECT_EQ(pad.transform().position(), kStart);
+    EXPECT_EQ(mover.transform().position(), Vector3(0.f));
 }
 
 namespace {
