@@ -51,7 +51,7 @@ public:
 };
 
 // An interface element that notes whether it is being pressed.
-class TouchPanel : public Behaviour {
+class TouchPanel : public Behaviour, public PointerDownHandler, public PointerUpHandler {
 public:
     bool isDown = false;
     void OnPointerDown(const PointerEvent&) override { isDown = true; }
