@@ -34,7 +34,12 @@ void SpringBeltPointBehavior::AttachTo(BeltPoint& source, Bone& target, const Ve
 }
 
 void SpringBeltPointBehavior::Detach(BeltPoint& source) {
-    if (SpringJoint* joint = source._springJoint.Get()) Destroy(joint);
+    // Out of the world at once, not at the end of the frame: a point that lets go and takes
+    // hold again within one call must not pull with two springs meanwhile.
+    if (SpringJoint* joint = source._springJoint.Get()) {
+        joint->SetEnabled(false);
+        Destroy(joint);
+    }
     source._springJoint = nullptr;
 }
 
