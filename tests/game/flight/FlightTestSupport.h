@@ -67,6 +67,8 @@ struct FlightEnv : gametest::GameEnv {
     std::filesystem::path root = dir / "assets";
     GameLogic* logic = nullptr;
     GameEventsHolder* events = nullptr;
+    GameStateHandler* states = nullptr;
+    FlightState* flight = nullptr;  // its delay is 0.2 s
     LevelLogic* level = nullptr;
     Rocket* rocket = nullptr;
     BeltsHandler* belts = nullptr;
@@ -131,12 +133,18 @@ struct FlightEnv : gametest::GameEnv {
         flow.SetActive(false);
         level = &flow.Add<LevelLogic>();
         auto& prep = flow.CreateChild("Preparation").Add<PreparationState>();
+        flight = &flow.CreateChild("Flight").Add<FlightState>();
+        flight->_delay = 0.2f;
+        GameStateTransition toFlight;
+        toFlight._nextState = flight;
+        prep._transitions.push_back(toFlight);
         events = &flow.Add<GameEventsHolder>();
         auto& states = flow.Add<GameStateHandler>();
         states._startingState = &prep;
         logic = &flow.Add<GameLogic>();
         logic->_events = events;
         logic->_states = &states;
+        this->states = &states;
         flow.SetActive(true);
     }
 

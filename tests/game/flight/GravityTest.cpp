@@ -1,7 +1,9 @@
 // The flight's gravity: cleared, applied, faded with the covered height (only its vertical
-// part, from the configured value), held while paused or disabled; and the setter's memory.
+// part, from the configured value), held while paused or disabled; the setter's memory; and
+// the launch sequence that switches gravity, shake and ground at their steps.
 #include "engine/physics/components/Physics.h"
 #include "game/flight/Gravity.h"
+#include "game/flight/Ground.h"
 #include "tests/game/flight/FlightTestSupport.h"
 
 using namespace flighttest;
@@ -99,4 +101,40 @@ TEST(GravitySetterTest, RemembersTheGravityAtCreationOrTheLastCachedOne) {
     Physics::SetGravity(Vector3(0.f));
     setter.ResetBack();
     EXPECT_EQ(Physics::gravity(), Vector3(2.f, 0.f, 0.f));
+}
+
+// The launch as the flight state runs it, with d = 0.2 s: at d the launch gravity, the camera's
+// curve and the ground's wait; at 2d the fading gravity and the endless shake; the level's
+// end stops the fading and settles the camera.
+TEST(FlightSequenceTest, TheLaunchDrivesGravityShakeAndGround) {
+    FlightEnv env(Climbing());
+    auto& changer = env.engine->CreateObject("Gravity").Add<GravityChanger>();
+    GameObject& pad = env.engine->CreateObject("Pad");
+    auto& mover = pad.Add<GroundMover>();
+    mover._moveDownWaitTime = 0.5f;
+    mover._moveDownTime = 0.5f;
+    env.level->_ground = &mover;
+    env.Frames(1);
+    Physics::SetGravity(Vector3(0.f));  // as the preparation leaves it
+
+    env.states->TrySetNextState();
+    env.Frames(9);  // 0.18 s: still fastening
+    EXPECT_EQ(Physics::gravity(), Vector3(0.f));
+    env.Frames(3);  // 0.24 s: launched
+    EXPECT_EQ(Physics::gravity(), Vector3(0.f, -9.81f, -9.81f));
+    EXPECT_FLOAT_EQ(env.Gain(), 2.f);
+    EXPECT_FALSE(changer.IsUpdatingEnabled());
+    env.Frames(10);  // 0.44 s: the flight's logic runs
+    EXPECT_TRUE(changer.IsUpdatingEnabled());
+    EXPECT_FLOAT_EQ(env.cameraShake->TargetAmplitude(), 0.6f);
+    env.Frames(40);  // 1.24 s: the ground has dropped, the gravity fades with the climb
+    EXPECT_FLOAT_EQ(pad.transform().position().y, -50.f);
+    const float climbed = env.rocket->Movement()->CoveredDistance();
+    ASSERT_GT(climbed, 0.5f);
+    ExpectVector(Physics::gravity(), {0.f, -9.81f + 0.02f * climbed, -9.81f});
+
+    env.logic->LevelFail();
+    EXPECT_FALSE(changer.IsUpdatingEnabled());
+    env.Frames(20);
+    EXPECT_FLOAT_EQ(env.Gain(), 0.f);
 }
