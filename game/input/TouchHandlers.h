@@ -47,6 +47,10 @@ public:
     TouchHandler* Find(CurrentTouchType type);
 
     void OnCreate() override { Instance = this; }
+    // Cleared with its scene, so the next scene's shipments never reach a handler that is gone.
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnFrame() override;
 };
 
