@@ -239,3 +239,47 @@ TEST(Drag, APressOnTheInterfaceNeverReachesTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Registry, BonesAndHandlesAreFoundByTheirObjectsOnceAliveAndForgottenWhenDestroyed) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.engine->Frame();
+    GameObject& head = p.BoneObject(BoneType::Head);
+    EXPECT_EQ(ComponentStorage::GetElement<Bone>(&head), head.Get<Bone>());
+    p.ragdoll->StopDrag();
+    GameObject& handle = p.hand->gameObject();
+    Ref<GameObject> ref(&handle);
+    const int id = handle.GetInstanceID();
+    p.ragdoll->StarDrag();
+    env.engine->Frame();
+    EXPECT_EQ(ComponentStorage::GetElement<DragElement>(id), p.hand);
+    Destroy(p.root);
+    env.engine->Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ComponentStorage::GetElement<DragElement>(id), nullptr);
+}
+
+TEST(Registry, AHandleNeverSwitchedOnIsNotRegistered) {
+    gametest::GameEnv env;
+    env.engine->AddModule<PhysicsModule>();
+    PassengerAssets assets;
+    Passenger p = MakePassenger(assets, {0.f, 0.725f, 0.f});
+    env.engine->RunFrames(2);
+    EXPECT_EQ(ComponentStorage::GetElement<DragElement>(&p.hand->gameObject()), nullptr);
+}
+
+TEST(Drag, AShipmentDestroyedWhileDraggedLeavesNoMoverBehind) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    env.Down(env.ScreenOf(p.hand->transform().position()));
+    env.Frames(2);
+    ASSERT_EQ(env.CountRootsNamed("Mover"), 1);
+    env.handler->Clear();
+    env.Frames(2);
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+}
+
+}  // namespace

@@ -201,3 +201,26 @@ TEST(Shipment, ActivateRigidPicksTheRagdollOperationByMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShipmentHandler, ItsFirstFrameSwitchesTheListedShipmentsDragOff) {
+    gametest::GameEnv env;
+    env.engine->AddModule<PhysicsModule>();
+    PassengerAssets assets;
+    Passenger p = MakePassenger(assets, {0.f, 0.725f, 0.f});
+    p.ragdoll->StarDrag();
+    auto& handler = env.engine->CreateObject("Shipments").Add<ShipmentHandler>();
+    handler.Shipments.emplace_back(p.shipment);
+    LogCapture log;
+    env.engine->Frame();
+    EXPECT_FALSE(p.hand->gameObject().activeSelf());
+    EXPECT_FALSE(p.ragdoll->DragEnabled());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no game controller"));
+    EXPECT_EQ(ShipmentHandler::Instance, &handler);
+    Destroy(&handler.gameObject());
+    env.engine->Frame();
+    EXPECT_EQ(ShipmentHandler::Instance, nullptr);
+}
+
+}  // namespace
