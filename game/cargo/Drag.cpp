@@ -25,6 +25,11 @@ Rigidbody* DragElement::DragBody() const {
 Vector3 DragElement::AnchorOnBone() const { return ConnectedAnchor ? ConnectedAnchor->localPosition() : Vector3(0.f); }
 
 void DragElement::SetUpSpring(const JointParameters& parameters) {
+    if (!DragBody()) {
+        // A spring without its bone would tie the handle to a point in the world.
+        Log::Error("DragElement on '" + gameObject().name + "': its bone has no body, so it gets no stopper");
+        return;
+    }
     GameObject& stopper = Engine::Current().CreateObject("SpringConnectorDrag", &transform());
     stopper.transform().SetPosition(ConnectedAnchor ? ConnectedAnchor->position() : transform().position());
     auto& body = stopper.Add<Rigidbody>();
@@ -129,6 +134,11 @@ Routine DragRigidHandler::DragRoutine() {
     // A touch on something that is not one of our handles starts nothing.
     DragElement* element = _dragElement.Get();
     if (!element) co_return;
+    if (!element->DragBody()) {
+        Log::Error("DragRigidHandler on '" + gameObject().name + "': the handle '" + element->gameObject().name +
+                   "' has no bone with a body to pull");
+        co_return;
+    }
     DragParameters* parameters = Parameters();
     if (!parameters) {
         Log::Error("DragRigidHandler on '" + gameObject().name + "': no drag parameters, so no drag");

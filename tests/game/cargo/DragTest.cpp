@@ -283,3 +283,22 @@ TEST(Drag, AShipmentDestroyedWhileDraggedLeavesNoMoverBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Drag, AHandleWithoutABoneReportsItselfAndStartsNothing) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    p.head->DragObject = nullptr;
+    LogCapture log;
+    env.Down(env.ScreenOf(p.head->transform().position()));
+    env.engine->Frame();
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+    EXPECT_TRUE(p.Body(BoneType::Pelvis).isKinematic());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "HeadHandle"));
+    p.head->SetUpSpring(TunedDrag().jointStopperParameters);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no stopper"));
+}
+
+}  // namespace
