@@ -118,7 +118,7 @@ void Belt::Disconnect() {
     BeltGenerator* g = _generator.Get();
     if (!g || g->Bones.empty()) return;
     BeltParameters* parameters = Parameters();
-    BeltPointBehaviorBase* behavior = parameters ? parameters->behavior.get() : nullptr;
+    std::shared_ptr<BeltPointBehaviorBase> behavior = parameters ? parameters->behavior : nullptr;
     for (auto& b : g->Bones)
         if (BeltPoint* point = b.Get()) point->DisableDetectCollision(behavior);
 }
@@ -127,7 +127,7 @@ void Belt::StartConnect() {
     BeltGenerator* g = _generator.Get();
     if (!g || g->Bones.empty()) return;
     BeltParameters* parameters = Parameters();
-    BeltPointBehaviorBase* behavior = parameters ? parameters->behavior.get() : nullptr;
+    std::shared_ptr<BeltPointBehaviorBase> behavior = parameters ? parameters->behavior : nullptr;
     for (auto& b : g->Bones)
         if (BeltPoint* point = b.Get()) point->EnableDetectCollision(behavior);
 }

@@ -10,9 +10,9 @@ namespace {
 constexpr float kRayLength = 100.f;
 }
 
-BeltPointBehaviorBase* BeltPoint::Behavior() {
+std::shared_ptr<BeltPointBehaviorBase> BeltPoint::Behavior() {
     BeltParameters* parameters = CurrentBeltParameters();
-    return parameters ? parameters->behavior.get() : nullptr;
+    return parameters ? parameters->behavior : nullptr;
 }
 
 Belt* BeltPoint::belt() const { return _belt.Get(); }
@@ -34,17 +34,19 @@ void BeltPoint::DisableCollision() {
 void BeltPoint::EnableDetectCollision() { EnableDetectCollision(Behavior()); }
 void BeltPoint::DisableDetectCollision() { DisableDetectCollision(Behavior()); }
 
-void BeltPoint::EnableDetectCollision(BeltPointBehaviorBase* behavior) {
+void BeltPoint::EnableDetectCollision(const std::shared_ptr<BeltPointBehaviorBase>& behavior) {
     // Without a way to hold a bone there is nothing to look for.
     if (!behavior) return;
     behavior->Detach(*this);
     StopAllRoutines();
     _rayDetectState = true;
+    _lookingWith = behavior;
     StartRoutine(RayDetect());
 }
 
-void BeltPoint::DisableDetectCollision(BeltPointBehaviorBase* behavior) {
+void BeltPoint::DisableDetectCollision(const std::shared_ptr<BeltPointBehaviorBase>& behavior) {
     StopAllRoutines();
+    _lookingWith = nullptr;
     if (!behavior) return;
     behavior->Detach(*this);
     if (Belt* b = _belt.Get()) b->IsHolding = false;
@@ -65,8 +67,8 @@ void BeltPoint::TryFoundBone() {
     _attachedBone = ComponentStorage::GetElement<Bone>(hit->collider);
     Bone* bone = _attachedBone.Get();
     if (!bone || !bone->Physics() || !bone->Physics()->rigidbody()) return;
-    BeltPointBehaviorBase* behavior = Behavior();
-    if (!behavior) return;  // the level's settings lost their behaviour: keep looking
+    BeltPointBehaviorBase* behavior = _lookingWith.get();
+    if (!behavior) return;
     bone->IsAttached = true;
     behavior->AttachTo(*this, *bone, hit->point);
     if (Belt* b = _belt.Get()) b->IsHolding = true;

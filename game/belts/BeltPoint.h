@@ -1,6 +1,8 @@
 #pragma once
 // One point of a belt. Once its belt is fastened it casts a ray along +z every physics step
 // until it meets a bone of the cargo, then holds that bone through the level's behaviour.
+#include <memory>
+
 #include "engine/physics/components/PhysicsComponents.h"
 #include "game/Common.h"
 
@@ -31,12 +33,15 @@ public:
     void DisableCollision();
     void EnableDetectCollision();
     void DisableDetectCollision();
-    // The same with the behaviour already looked up (a belt does it once for all its points).
-    void EnableDetectCollision(BeltPointBehaviorBase* behavior);
-    void DisableDetectCollision(BeltPointBehaviorBase* behavior);
+    // The same with the behaviour already looked up (a belt does it once for all its points:
+    // finding the level's settings reads the saved progress).
+    void EnableDetectCollision(const std::shared_ptr<BeltPointBehaviorBase>& behavior);
+    void DisableDetectCollision(const std::shared_ptr<BeltPointBehaviorBase>& behavior);
 
 private:
-    static BeltPointBehaviorBase* Behavior();
+    static std::shared_ptr<BeltPointBehaviorBase> Behavior();
+    // The behaviour the running ray routine attaches with, taken when it started.
+    std::shared_ptr<BeltPointBehaviorBase> _lookingWith;
     Routine RayDetect();
     void TryFoundBone();
 };
