@@ -55,9 +55,13 @@ void BeltPoint::DisableDetectCollision(const std::shared_ptr<BeltPointBehaviorBa
 }
 
 Routine BeltPoint::RayDetect() {
-    while (_rayDetectState) {
-        TryFoundBone();
+    // The first ray waits for the next physics step. The flight fastens the belts and then makes
+    // the whole cargo simulated in the same call; a bone pinned at once would be let loose
+    // again straight away, with the point no longer looking.
+    while (true) {
         co_await NextPhysicsStep{};
+        if (!_rayDetectState) co_return;
+        TryFoundBone();
     }
 }
 

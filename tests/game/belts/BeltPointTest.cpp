@@ -46,8 +46,13 @@ struct HoldEnv : BeltEnv {
 TEST(BeltPointTest, FixationPinsTheBoneAndOnlyPointsWithCargoInFrontStopLooking) {
     HoldEnv env(kFixation);
     Rigidbody& body = *env.bone->Physics()->rigidbody();
-    ASSERT_FALSE(body.isKinematic());
+    body.SetIsKinematic(true);
     env.belt->StartTighten(1.f);
+    // The flight makes the cargo simulated right after fastening: the first rays come after
+    // that, so the pin holds.
+    body.SetIsKinematic(false);
+    EXPECT_FALSE(env.belt->IsHolding);
+    env.engine->RunFrames(2);
     EXPECT_TRUE(body.isKinematic());
     EXPECT_TRUE(env.bone->IsAttached);
     EXPECT_TRUE(env.belt->IsHolding);
@@ -66,6 +71,7 @@ TEST(BeltPointTest, FixationPinsTheBoneAndOnlyPointsWithCargoInFrontStopLooking)
 
     // Connected again, the points find the bone again.
     env.belt->StartConnect();
+    env.engine->RunFrames(2);
     EXPECT_TRUE(env.belt->IsHolding);
     EXPECT_TRUE(env.bone->IsAttached);
 }
@@ -74,6 +80,7 @@ TEST(BeltPointTest, SpringTiesEachPointToTheSpotItsRayHit) {
     HoldEnv env(Spring(800.f, 0.5f, 0.05f, 0.01f));
     Rigidbody& body = *env.bone->Physics()->rigidbody();
     env.belt->StartTighten(1.f);
+    env.engine->RunFrames(2);
     EXPECT_FALSE(body.isKinematic());
     EXPECT_TRUE(env.belt->IsHolding);
     for (int i = 0; i < 10; ++i) {
@@ -103,7 +110,7 @@ TEST(BeltPointTest, SpringTiesEachPointToTheSpotItsRayHit) {
 TEST(BeltPointTest, APointLettingGoRemovesOnlyItsOwnSpring) {
     HoldEnv env(Spring());
     env.belt->StartTighten(1.f);
-    env.engine->Frame();
+    env.engine->RunFrames(2);
     env.Point(5).DisableDetectCollision();
     EXPECT_FALSE(env.belt->IsHolding);  // any point letting go clears it
     env.engine->Frame();
@@ -115,7 +122,7 @@ TEST(BeltPointTest, APointLettingGoRemovesOnlyItsOwnSpring) {
     }
     // Looking again replaces a point's spring rather than adding a second one.
     env.Point(4).EnableDetectCollision();
-    env.engine->Frame();
+    env.engine->RunFrames(2);
     EXPECT_EQ(env.Point(4).gameObject().GetAll<SpringJoint>().size(), 1u);
     env.belt->Disconnect();
     env.engine->Frame();
@@ -189,6 +196,7 @@ TEST(BeltPointTest, ARemovalShakesTheOtherBeltsLooseForHalfASecond) {
     for (Belt* b : belts) handler._belts.emplace_back(b);
     env.engine->Frame();
     handler.Fasten(1.f);
+    env.engine->RunFrames(2);
     for (Belt* b : belts) ASSERT_TRUE(b->IsHolding);
 
     auto holding = [&] {
@@ -214,4 +222,16 @@ TEST(BeltPointTest, ARemovalShakesTheOtherBeltsLooseForHalfASecond) {
     handler.TryRemoveRandom();  // within the shake nothing holds: the level is lost
     EXPECT_EQ(defeats, 1);
     EXPECT_EQ(filled(), 1);
+}
+
+TEST(BeltPointTest, ARemovalAsTheFlightBeginsFindsNothingHoldingYet) {
+    HoldEnv env(kFixation);
+    auto& handler = env.engine->CreateObject("Handler").Add<BeltsHandler>();
+    handler._belts.emplace_back(env.belt);
+    int defeats = 0;
+    GameLogic::Instance->Events().Defeat.Subscribe([&] { ++defeats; });
+    handler.Fasten(1.f);
+    handler.TryRemoveRandom();
+    EXPECT_EQ(defeats, 1);
+    EXPECT_TRUE(env.belt->IsFilled());
 }
