@@ -219,6 +219,9 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
     auto wood = Flat(Color::Hex(0xd9a066)), rail = Flat(Color::Hex(0x8a93a6));
     Shelf(root, "LowerShelf", {0.f, 1.175f, -1.02f}, {2.3f, 0.12f, 0.62f}, wood);
     Shelf(root, "UpperShelf", {0.f, 2.575f, -1.02f}, {1.5f, 0.12f, 0.62f}, wood);
+    // A lip along each front edge: feet jolted forwards catch on it instead of sliding off.
+    Shelf(root, "LowerLip", {0.f, 1.275f, -1.3f}, {2.3f, 0.08f, 0.06f}, rail);
+    Shelf(root, "UpperLip", {0.f, 2.675f, -1.3f}, {1.5f, 0.08f, 0.06f}, rail);
     for (float x : {-1.15f, 1.15f}) {
         GameObject& post = root.CreateChild("Rail");
         post.transform().SetLocalPosition({x, 2.35f, -0.95f});
@@ -238,19 +241,22 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
     rocket._points = &points;
 
     // Four belts, two across each shelf: over the hips and over the chest of whoever stands
-    // there. The buckles sit a little in front of the cargo.
+    // there. Gravity in flight pulls the cargo forwards, into them.
     struct BeltDef {
         float y;
         float halfWidth;
     };
-    const BeltDef belts[] = {{1.9f, 1.12f}, {2.25f, 1.12f}, {3.28f, 0.78f}, {3.62f, 0.78f}};
+    const BeltDef belts[] = {{1.95f, 1.12f}, {2.18f, 1.12f}, {3.35f, 0.78f}, {3.58f, 0.78f}};
     auto& handler = root.Add<BeltsHandler>();
     int k = 0;
     for (const BeltDef& b : belts) {
         const std::string n = std::to_string(k + 1);
         const Color strap = BeltColor(kBeltMaterialNames[k % 4]);
-        BeltConnector& start = Connector(root, "BeltStart" + n, {-b.halfWidth, b.y, -1.2f}, strap);
-        BeltConnector& end = Connector(root, "BeltEnd" + n, {b.halfWidth, b.y, -1.2f}, strap);
+        // Each belt is laid 0.1 further out than the one before; its buckles sit as much further
+        // back, so that every tightened belt comes to rest just in front of the cargo.
+        const float z = -1.12f + 0.1f * static_cast<float>(k);
+        BeltConnector& start = Connector(root, "BeltStart" + n, {-b.halfWidth, b.y, z}, strap);
+        BeltConnector& end = Connector(root, "BeltEnd" + n, {b.halfWidth, b.y, z}, strap);
         GameObject& go = root.CreateChild("Belt" + n);
         auto& generator = go.Add<BeltGenerator>();
         generator._pointTemplate = kBeltPointTemplate;
@@ -265,7 +271,7 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
         belt._curveDistance = 1.f;
         belt._tighten.speed = 0.2f;
         belt._tighten.start = 0.5f;
-        belt._tighten.end = 0.15f;
+        belt._tighten.end = 0.02f;
         handler._belts.push_back(&belt);
         handler._beltEndPoints.push_back(&end);
         ++k;

@@ -143,8 +143,8 @@ GameObjects BuildGameObjects(Scene& scene) {
 
     GameObject& cam = scene.Create("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().SetPosition({0.f, 3.2f, -10.5f});
-    cam.transform().LookAt({0.f, 2.3f, 0.f});
+    cam.transform().SetPosition({0.f, 3.3f, -9.f});
+    cam.transform().LookAt({0.f, 1.6f, -1.f});
     auto& camera = cam.Add<Camera>();
     camera.fieldOfView = 50.f;
     auto& brain = cam.Add<CameraBrain>();
@@ -159,7 +159,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     follow.transform().SetPosition(cam.transform().position());
     auto& vcam = follow.Add<VirtualCamera>();
     vcam.fieldOfView = 50.f;
-    vcam.body.followOffset = {0.f, 3.2f, -10.5f};
+    vcam.body.followOffset = {0.f, 3.3f, -9.f};
     vcam.body.damping = {0.f, 0.35f, 0.f};
 
     // The game's spine. Subscribers come before the controller, whose first frame starts the

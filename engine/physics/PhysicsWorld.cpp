@@ -147,7 +147,7 @@ void PhysicsWorldImpl::BuildBullet() {
     overlapFilter = std::make_unique<OverlapFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
     solver = std::make_unique<SoftRowSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     world->setGravity(ToBt(def.gravity));
     // Sleeping and static objects keep their bounds; we refresh them whenever we move one.
     world->setForceUpdateAllAabbs(false);
@@ -405,6 +405,7 @@ void PhysicsWorld::Step(float dt) {
     w.CheckFinite();
     w.FollowSatellites();
     w.ReportContacts();
+    w.world->ReleasePredictiveContacts();
 }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {

@@ -172,6 +172,16 @@ struct TouchingPair {
 
 class OverlapFilter;
 
+// Bullet keeps the speculative contacts of swept bodies from one step until the start of the
+// next; a body destroyed in between would leave them pointing at freed memory for anything that
+// walks the manifolds (waking what touched a removed body does). They are released as soon as the
+// step's contacts have been reported.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
+};
+
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(const WorldDef& def);
     ~PhysicsWorldImpl();
@@ -184,7 +194,7 @@ struct PhysicsWorldImpl {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<SoftRowSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<DynamicsWorld> world;
     std::unique_ptr<OverlapFilter> overlapFilter;
     std::unique_ptr<btRigidBody> fixedBody;  // the world side of unconnected joints
     std::unique_ptr<btEmptyShape> emptyShape;

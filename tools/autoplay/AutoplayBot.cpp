@@ -8,6 +8,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/scene/Camera.h"
+#include "game/camera/CameraHolder.h"
+#include "game/cargo/Drag.h"
+#include "game/cargo/Shipment.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/minigame/FuelMinigame.h"
@@ -22,6 +26,24 @@ namespace {
 // How long a control must stay pressable before the bot presses it: long enough for a popup
 // to finish opening, short enough to keep runs quick.
 constexpr double kSettleSeconds = 0.35;
+// A drag of the cargo moves over this many frames (about a fifth of a second), and the body is
+// given a few frames to freeze before the next one.
+constexpr int kStrokeMoveFrames = 12;
+constexpr int kStrokeRestFrames = 4;
+
+// The preparation of a started level: when the cargo is placed and LAUNCH can be pressed.
+bool Preparing() {
+    const game::GameLogic* logic = game::GameLogic::Instance;
+    return logic && logic->_events && logic->_states && logic->Events().IsStarted &&
+           dynamic_cast<game::PreparationState*>(logic->States().CurrentState());
+}
+
+InputEvent Pointer(InputEvent::Kind kind, Vector2 at) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    return e;
+}
 
 // The screen point of an element's centre, when it is on an enabled canvas.
 std::optional<Vector2> ScreenPoint(const GameObject& element) {
@@ -149,9 +171,9 @@ bool AutoplayModule::PlanButtonPress(double now) {
     } else if (game::StartGameButton* s = Launch()) {
         game::GameLogic* logic = game::GameLogic::Instance;
         const Button* b = s->_button.Get();
-        // LAUNCH belongs to the preparation of a started level.
-        const bool preparing = logic && logic->_events && logic->_states && logic->Events().IsStarted &&
-                               dynamic_cast<game::PreparationState*>(logic->States().CurrentState());
+        // LAUNCH belongs to the preparation of a started level, once its cargo is placed.
+        const bool preparing = logic && Preparing() && _draggedLevelStart == _startTime &&
+                               _strokeIndex >= _strokes.size();
         if (b && preparing && b->IsInteractable() &&
             b->gameObject().activeInHierarchy()) {
             std::optional<Vector2> p = ScreenPoint(b->gameObject());
@@ -212,6 +234,61 @@ void AutoplayModule::PlanMinigameTap(double now) {
     _pendingTarget = Target::Minigame;
 }
 
+bool AutoplayModule::PlanDrags(double) {
+    if (!Preparing() || _draggedLevelStart == _startTime || OpenPopup<game::Popup>()) return false;
+    _draggedLevelStart = _startTime;
+    _strokes.clear();
+    _strokeIndex = 0;
+    _strokeFrame = -1;
+    const Camera* camera = game::CameraHolder::Instance ? game::CameraHolder::Instance->MainCamera() : nullptr;
+    const game::ShipmentHandler* handler = game::ShipmentHandler::Instance;
+    if (!camera || !handler) return false;
+    for (const Ref<game::ShipmentBase>& shipment : handler->Shipments) {
+        if (!shipment || !shipment->Ragdoll()) continue;
+        const Vector3 body = shipment->transform().position();
+        // One hand of a passenger is raised, which one is the bot's choice.
+        const bool raiseLeft = _random.NextFloat() < 0.5f;
+        for (const Ref<game::DragElement>& element : shipment->Ragdoll()->dragElements) {
+            if (!element || !element->gameObject().activeInHierarchy()) continue;
+            const std::string& name = element->gameObject().name;
+            const Vector3 from = element->transform().position();
+            Vector3 to = from;
+            if (element->IsSpine) {
+                // The body pushed back against the rocket and a touch towards its axis.
+                to += Vector3{-body.x * 0.1f, 0.03f, 0.f};
+            } else if ((name == "LeftHand" && raiseLeft) || (name == "RightHand" && !raiseLeft)) {
+                const float outwards = from.x < body.x ? -1.f : 1.f;
+                to += Vector3{outwards * 0.1f, 0.25f + 0.15f * _random.NextFloat(), 0.f};
+            } else {
+                continue;
+            }
+            const Vector3 a = camera->WorldToScreenPoint(from), b = camera->WorldToScreenPoint(to);
+            if (a.z <= 0.f || b.z <= 0.f) continue;
+            const Vector2 at{a.x, a.y};
+            if (EventSystem::Raycast(at)) continue;  // the interface covers it: a finger would not reach it
+            _strokes.push_back({at, {b.x, b.y}});
+        }
+    }
+    return !_strokes.empty();
+}
+
+void AutoplayModule::FeedStroke(Input& input) {
+    const Stroke& stroke = _strokes[_strokeIndex];
+    ++_strokeFrame;
+    if (_strokeFrame == 0) {
+        input.Feed(Pointer(InputEvent::Kind::PointerDown, stroke.from));
+        input.Feed(Pointer(InputEvent::Kind::PointerMove, stroke.from));
+    } else if (_strokeFrame <= kStrokeMoveFrames) {
+        const float f = static_cast<float>(_strokeFrame) / static_cast<float>(kStrokeMoveFrames);
+        input.Feed(Pointer(InputEvent::Kind::PointerMove, stroke.from + (stroke.to - stroke.from) * f));
+    } else if (_strokeFrame == kStrokeMoveFrames + 1) {
+        input.Feed(Pointer(InputEvent::Kind::PointerUp, stroke.to));
+    } else if (_strokeFrame >= kStrokeMoveFrames + 1 + kStrokeRestFrames) {
+        ++_strokeIndex;
+        _strokeFrame = -1;
+    }
+}
+
 void AutoplayModule::Press(Input& input, Vector2 screen) {
     InputEvent down;
     down.kind = InputEvent::Kind::PointerDown;
@@ -259,6 +336,26 @@ void AutoplayModule::PollInput(Input& input) {
                 return;
         }
         Press(input, _pendingPoint);
+        return;
+    }
+    // A drag under way goes on to its release; the rest of the level's drags only while the
+    // cargo can still be placed.
+    if (_strokeFrame > kStrokeMoveFrames || (_strokeFrame >= 0 && Preparing())) {
+        FeedStroke(input);
+        return;
+    }
+    if (_strokeFrame >= 0) {  // the preparation ended under the finger: it lifts
+        input.Feed(Pointer(InputEvent::Kind::PointerUp, _strokes[_strokeIndex].from));
+        _strokeIndex = _strokes.size();
+        _strokeFrame = -1;
+        return;
+    }
+    if (_strokeIndex < _strokes.size() && Preparing()) {
+        FeedStroke(input);
+        return;
+    }
+    if (PlanDrags(now)) {
+        FeedStroke(input);
         return;
     }
     if (PlanButtonPress(now)) return;

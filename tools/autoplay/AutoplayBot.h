@@ -2,7 +2,9 @@
 // The autoplay bot: plays the game through the same input path as a finger. Each frame it
 // reads the game's state to decide, then acts only by feeding pointer events (down, a move,
 // up) at the screen point of the element it wants: the terms' accept button, the start
-// popup's PLAY, LAUNCH while the preparation lasts, the minigame when the arrow is over the
+// popup's PLAY, the cargo's handles (each shipment's chest or grip nudged into place and a
+// passenger's hand raised, dragged down, along and up like a finger), LAUNCH while the
+// preparation lasts, the minigame when the arrow is over the
 // best zone, and the win popup's continue or the lose popup's try again. It never calls a
 // game operation, so what it proves about the game a player would meet too.
 //
@@ -54,6 +56,10 @@ private:
     bool PlanButtonPress(double now);
     void PlanMinigameTap(double now);
     void Press(engine::Input& input, engine::Vector2 screen);
+    // The cargo's drags for the level being prepared, once per level; false when there are none
+    // (left) to make.
+    bool PlanDrags(double now);
+    void FeedStroke(engine::Input& input);
     game::StartGameButton* Launch();
     game::FuelMinigame* Minigame();
 
@@ -83,6 +89,14 @@ private:
     // The arrow's angle last frame, to tell where it is heading.
     float _lastAngle = 0.f;
     bool _haveAngle = false;
+    // Drags of the cargo: each a finger down at `from`, moved to `to` over some frames, lifted.
+    struct Stroke {
+        engine::Vector2 from{0.f}, to{0.f};
+    };
+    std::vector<Stroke> _strokes;
+    size_t _strokeIndex = 0;
+    int _strokeFrame = -1;  // -1: no stroke under way
+    double _draggedLevelStart = -1.0;  // the level whose cargo was placed
     engine::Ref<game::StartGameButton> _launch;
     engine::Ref<game::FuelMinigame> _minigame;
     engine::Ref<game::Popup> _verdictPopup;  // the last verdict's popup
