@@ -163,7 +163,8 @@ Routine DragRigidHandler::DragRoutine() {
         bone->SetAngularDrag(parameters->moverParameters.angularDrag);
     }
 
-    while (_isDown) {
+    // Dragging switched off under the finger (the launch) ends the drag as a release would.
+    while (_isDown && _ragdoll && _ragdoll->DragEnabled()) {
         MoveMover();
         co_await NextFrame{};
     }

@@ -302,3 +302,25 @@ TEST(Drag, AHandleWithoutABoneReportsItselfAndStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Drag, DraggingSwitchedOffUnderTheFingerEndsTheDragWithoutFreezing) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    Rigidbody& forearm = p.Body(BoneType::LeftElbow);
+    const float dragBefore = forearm.drag();
+    env.Down(env.ScreenOf(p.hand->transform().position()));
+    env.Frames(3);
+    env.handler->DisableDrag();
+    env.handler->EnableRagdoll();
+    env.engine->Frame();
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+    EXPECT_FLOAT_EQ(forearm.drag(), dragBefore);
+    env.Frames(2);
+    EXPECT_TRUE(NoneKinematic(p));
+    EXPECT_EQ(p.drag->Dragged(), nullptr);
+}
+
+}  // namespace
