@@ -268,7 +268,7 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
         belt._dotRenderer = &Line(go, "Dotted", kBeltDottedWidth, LineTextureMode::Tile);
         belt._tightRenderer = &Line(go, "Tight", kBeltStrapWidth, LineTextureMode::Tile);
         belt._curve = BeltCurve();
-        belt._curveDistance = 1.f;
+        belt._curveDistance = 0.5f;
         belt._tighten.speed = 0.2f;
         belt._tighten.start = 0.5f;
         belt._tighten.end = 0.02f;
@@ -290,6 +290,11 @@ void SetCargoLayerCollisions() {
     }
 }
 
+void WireCargoToLevel(LevelLogic& level, GameObject* ground) {
+    level._shipmentGenerator = &level.gameObject().Add<ShipmentGenerator>();
+    if (ground) level._ground = ground->Get<GroundMover>();
+}
+
 void BuildCargoSceneObjects(Scene& scene, const CargoSceneParts& parts) {
     SetCargoLayerCollisions();
 
@@ -306,8 +311,7 @@ void BuildCargoSceneObjects(Scene& scene, const CargoSceneParts& parts) {
         auto& ground = site->Add<Ground>();
         ground._root = &site->transform();
         ground._tracker = &tracker;
-        auto& mover = site->Add<GroundMover>();
-        if (parts.levelLogic) parts.levelLogic->_ground = &mover;
+        site->Add<GroundMover>();
     }
 
     // Whatever falls off the rocket in flight ends in here, well under the launch site.
@@ -322,10 +326,6 @@ void BuildCargoSceneObjects(Scene& scene, const CargoSceneParts& parts) {
     GameObject& cargo = scene.Create("Cargo");
     auto& shipments = cargo.Add<ShipmentHandler>();
     if (site) shipments._ground = &site->transform();
-    if (parts.levelLogic) {
-        auto& generator = parts.levelLogic->gameObject().Add<ShipmentGenerator>();
-        parts.levelLogic->_shipmentGenerator = &generator;
-    }
 
     auto& touch = scene.Create("Touch").Add<TouchHandlersUpdater>();
     touch.handlers.front().touchMask = kTouchMask;

@@ -38,11 +38,14 @@ struct CargoSceneParts {
     engine::GameObject* ground = nullptr;  // the launch site that drops away
     engine::Camera* mainCamera = nullptr;
     engine::VirtualCamera* followCamera = nullptr;
-    game::LevelLogic* levelLogic = nullptr;
 };
 
-// The game scene's cargo objects; the layers' collision rules for the cargo.
+// The game scene's cargo objects and the layers' collision rules for the cargo. Made before the
+// game controller, whose first frame may start the first level: the shipment handler's own first
+// frame must not come after the level's preparation.
 void BuildCargoSceneObjects(engine::Scene& scene, const CargoSceneParts& parts);
+// The level builder's cargo generator and the ground it puts back.
+void WireCargoToLevel(game::LevelLogic& level, engine::GameObject* ground);
 
 // Which layers touch which: belt points only the cargo, drag handles nothing.
 void SetCargoLayerCollisions();

@@ -162,6 +162,8 @@ GameObjects BuildGameObjects(Scene& scene) {
     vcam.body.followOffset = {0.f, 3.3f, -9.f};
     vcam.body.damping = {0.f, 0.35f, 0.f};
 
+    BuildCargoSceneObjects(scene, {&site, &camera, &vcam});
+
     // The game's spine. Subscribers come before the controller, whose first frame starts the
     // first level.
     GameObject& game = scene.Create("Game");
@@ -192,7 +194,7 @@ GameObjects BuildGameObjects(Scene& scene) {
 
     // Keeps the cargo in place around the rocket while it is placed.
     scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();
-    BuildCargoSceneObjects(scene, {&site, &camera, &vcam, &levelLogic});
+    WireCargoToLevel(levelLogic, &site);
 
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;

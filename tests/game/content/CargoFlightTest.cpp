@@ -1,0 +1,177 @@
+// The cargo with the shipped content: dragged into place with a finger, strapped by the belts at
+// the launch, held through the flight, lost when the belts are gone or when it falls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/scene/Camera.h"
+#include "game/belts/Belts.h"
+#include "game/camera/CameraHolder.h"
+#include "game/cargo/Drag.h"
+#include "game/cargo/Shipment.h"
+#include "game/minigame/MinigameCommand.h"
+#include "game/rocket/Rocket.h"
+#include "tests/game/content/GameSceneSupport.h"
+#include "tests/support/TestFinger.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kLevelFourPassengers = 4;  // main level 5
+
+struct CargoScene : gametest::SceneEnv {
+    testsupport::TestFinger* finger = nullptr;
+    bool lost = false;
+
+    explicit CargoScene(int mainLevel = -1) : SceneEnv(mainLevel) {
+        finger = &engine->AddModule<testsupport::TestFinger>();
+        engine->Frame();
+        engine->Frame();
+        GameLogic::Instance->Events().Defeat.Subscribe([this] { lost = true; });
+    }
+    ShipmentHandler& Cargo() const { return *ShipmentHandler::Instance; }
+    RocketBase& Rocket() const { return *LevelLogic::Instance->Rocket(); }
+    bool Started() const { return GameLogic::Instance->Events().IsStarted; }
+    void Launch() { GameLogic::Instance->States().TrySetNextState(); }
+    // The launch, the tightening and the lift-off: the flight logic runs from here on.
+    void LaunchAndFly() {
+        Launch();
+        Seconds(6.5);
+    }
+    int HoldingBelts() const {
+        int n = 0;
+        for (const auto& b : Rocket().Belts()->Belts())
+            if (b && b->IsFilled() && b->IsHolding) ++n;
+        return n;
+    }
+};
+
+std::vector<Rigidbody*> Bodies(const ShipmentBase& s) {
+    std::vector<Rigidbody*> out;
+    for (const auto& b : s.Ragdoll()->_bones)
+        if (b && b->Physics() && b->Physics()->rigidbody()) out.push_back(b->Physics()->rigidbody());
+    return out;
+}
+
+DragElement* Handle(const ShipmentBase& s, const std::string& name) {
+    for (const auto& e : s.Ragdoll()->dragElements)
+        if (e && e->gameObject().name == name) return e.Get();
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(CargoFlightTest, ADraggedHandFollowsTheFingerAndFreezesWhereItIsLeft) {
+    CargoScene env;
+    ASSERT_EQ(env.Cargo().Shipments.size(), 1u);
+    ShipmentBase& passenger = *env.Cargo().Shipments[0];
+    DragElement* hand = Handle(passenger, "LeftHand");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_TRUE(hand->gameObject().activeInHierarchy());  // the cargo can be placed
+    Camera* camera = CameraHolder::Instance->MainCamera();
+    const Vector3 start = hand->transform().position();
+    const Vector3 s = camera->WorldToScreenPoint(start);
+    const Vector2 from{s.x, s.y}, to{s.x - 120.f, s.y + 260.f};  // up and out
+
+    env.finger->Add(InputEvent::Kind::PointerDown, from);
+    env.finger->Add(InputEvent::Kind::PointerMove, from);
+    for (int i = 1; i <= 20; ++i) {
+        env.engine->Frame();
+        env.finger->Add(InputEvent::Kind::PointerMove, from + (to - from) * (static_cast<float>(i) / 20.f));
+    }
+    env.Seconds(1.0);  // the finger rests there; the spring brings the hand to it
+    for (Rigidbody* rb : Bodies(passenger)) EXPECT_FALSE(rb->isKinematic());  // the whole body swings along
+    const Vector3 dragged = hand->transform().position();
+    const Vector3 aim = camera->ScreenToWorldPoint({to.x, to.y, s.z});
+    EXPECT_GT(dragged.y - start.y, 0.2f);
+    EXPECT_LT(glm::distance(dragged, aim), glm::distance(start, aim) * 0.5f);
+    env.Capture("cargo_drag_held");
+    env.engine->Frame();
+
+    env.finger->Add(InputEvent::Kind::PointerUp, to);
+    env.engine->RunFrames(3);
+    for (Rigidbody* rb : Bodies(passenger)) EXPECT_TRUE(rb->isKinematic());  // frozen in its new pose
+    const Vector3 frozen = hand->transform().position();
+    env.Seconds(1.0);
+    EXPECT_LT(glm::distance(hand->transform().position(), frozen), 1e-4f);
+    EXPECT_GT(frozen.y - start.y, 0.15f);
+    EXPECT_NE(hand->_joint.Get(), nullptr);  // tied back by its stopper
+    env.Capture("cargo_drag_released");
+    env.engine->Frame();
+}
+
+TEST(CargoFlightTest, BeltsHoldFourPassengersThroughAMinuteOfFlight) {
+    CargoScene env(kLevelFourPassengers);
+    ASSERT_EQ(env.Cargo().Shipments.size(), 4u);
+    std::vector<Vector3> placed;
+    for (const auto& s : env.Cargo().Shipments) placed.push_back(s->transform().position());
+    env.LaunchAndFly();
+    env.Capture("cargo_belts_in_flight");
+    EXPECT_EQ(env.HoldingBelts(), 4);
+    for (int second = 0; second < 60; ++second) {
+        env.Rocket().Fuel()->AddFuel(1.f);  // a player who keeps the tank full, without a miss
+        env.Seconds(1.0);
+        ASSERT_TRUE(env.Started()) << "at " << second << " s";
+        ASSERT_EQ(env.Cargo().Shipments.size(), 4u) << "cargo lost at " << second << " s";
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const ShipmentBase& s = *env.Cargo().Shipments[i];
+            for (Rigidbody* rb : Bodies(s)) {
+                const Vector3 p = rb->position();
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            }
+            // On board: within half a unit of where it was strapped in.
+            ASSERT_LT(glm::distance(s.transform().position(), placed[i]), 0.5f) << "shipment " << i << " at " << second;
+        }
+    }
+    EXPECT_EQ(env.HoldingBelts(), 4);
+}
+
+TEST(CargoFlightTest, BeltRemovalsTakeTheBeltsOneByOneAndWithNoneLeftTheLevelIsLost) {
+    CargoScene env(kLevelFourPassengers);
+    env.LaunchAndFly();
+    RemoveBeltCommand removal;  // the zone's command: no fuel, no progress, a belt off
+    int holding = env.HoldingBelts();
+    ASSERT_EQ(holding, 4);
+    while (holding > 0) {
+        removal.Execute();
+        int filled = 0;
+        for (const auto& b : env.Rocket().Belts()->Belts()) filled += b->IsFilled() ? 1 : 0;
+        EXPECT_EQ(filled, holding - 1);
+        EXPECT_TRUE(env.Started());
+        env.Rocket().Fuel()->AddFuel(1.f);
+        env.Seconds(1.0);  // the shake is over and the remaining belts hold again
+        if (!env.Started()) break;  // all the cargo fell off: lost that way
+        holding = env.HoldingBelts();
+    }
+    if (env.Started()) {
+        removal.Execute();  // nothing holds the cargo any more
+        EXPECT_FALSE(env.Started());
+        for (const auto& s : env.Cargo().Shipments)
+            for (Rigidbody* rb : Bodies(*s)) EXPECT_FALSE(rb->isKinematic());
+    }
+    EXPECT_TRUE(env.lost);
+}
+
+TEST(CargoFlightTest, TheLastShipmentFallingIntoTheGameOverVolumeLosesTheLevel) {
+    CargoScene env;
+    ShipmentBase* passenger = env.Cargo().Shipments[0].Get();
+    env.LaunchAndFly();
+    ASSERT_TRUE(env.Started());
+    // Every belt off at once (as a failed flight does): the passenger falls off the rocket.
+    env.Rocket().Belts()->RemoveAll();
+    double fell = 0;
+    while (env.Started() && fell < 6.0) {
+        env.Rocket().Fuel()->AddFuel(1.f);
+        env.Seconds(0.25);
+        fell += 0.25;
+    }
+    EXPECT_FALSE(env.Started());
+    EXPECT_TRUE(env.lost);
+    EXPECT_TRUE(env.Cargo().Shipments.empty());
+    ASSERT_NE(passenger, nullptr);
+    EXPECT_LT(passenger->transform().position().y, -5.f);
+    // Left behind with the ground, not carried on with the rocket.
+    EXPECT_EQ(passenger->transform().parent(), &env.Cargo()._ground->transform());
+}
