@@ -219,9 +219,12 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
     auto wood = Flat(Color::Hex(0xd9a066)), rail = Flat(Color::Hex(0x8a93a6));
     Shelf(root, "LowerShelf", {0.f, 1.175f, -1.02f}, {2.3f, 0.12f, 0.62f}, wood);
     Shelf(root, "UpperShelf", {0.f, 2.575f, -1.02f}, {1.5f, 0.12f, 0.62f}, wood);
-    // A lip along each front edge: feet jolted forwards catch on it instead of sliding off.
+    // A lip along each front edge, and a rail at knee height in front of the cargo: jolted
+    // forwards, feet catch on the lip and shins on the rail instead of sliding off.
     Shelf(root, "LowerLip", {0.f, 1.275f, -1.3f}, {2.3f, 0.08f, 0.06f}, rail);
     Shelf(root, "UpperLip", {0.f, 2.675f, -1.3f}, {1.5f, 0.08f, 0.06f}, rail);
+    Shelf(root, "LowerRail", {0.f, 1.53f, -1.15f}, {2.3f, 0.05f, 0.05f}, rail);
+    Shelf(root, "UpperRail", {0.f, 2.93f, -1.15f}, {1.5f, 0.05f, 0.05f}, rail);
     for (float x : {-1.15f, 1.15f}) {
         GameObject& post = root.CreateChild("Rail");
         post.transform().SetLocalPosition({x, 2.35f, -0.95f});
@@ -246,7 +249,7 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
         float y;
         float halfWidth;
     };
-    const BeltDef belts[] = {{1.95f, 1.12f}, {2.18f, 1.12f}, {3.35f, 0.78f}, {3.58f, 0.78f}};
+    const BeltDef belts[] = {{1.95f, 1.12f}, {2.2f, 1.12f}, {3.35f, 0.78f}, {3.6f, 0.78f}};
     auto& handler = root.Add<BeltsHandler>();
     int k = 0;
     for (const BeltDef& b : belts) {
@@ -269,8 +272,8 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
         belt._tightRenderer = &Line(go, "Tight", kBeltStrapWidth, LineTextureMode::Tile);
         belt._curve = BeltCurve();
         belt._curveDistance = 0.5f;
-        belt._tighten.speed = 0.2f;
-        belt._tighten.start = 0.5f;
+        belt._tighten.speed = 0.15f;
+        belt._tighten.start = 0.2f;
         belt._tighten.end = 0.02f;
         handler._belts.push_back(&belt);
         handler._beltEndPoints.push_back(&end);

@@ -26,10 +26,12 @@ namespace {
 // How long a control must stay pressable before the bot presses it: long enough for a popup
 // to finish opening, short enough to keep runs quick.
 constexpr double kSettleSeconds = 0.35;
-// A drag of the cargo moves over this many frames (about a fifth of a second), and the body is
-// given a few frames to freeze before the next one.
-constexpr int kStrokeMoveFrames = 12;
+// A drag of the cargo moves over this many frames (a third of a second), the finger then rests
+// while the body catches up, and the body is given a few frames to freeze before the next drag.
+constexpr int kStrokeMoveFrames = 20;
+constexpr int kStrokeHoldFrames = 15;
 constexpr int kStrokeRestFrames = 4;
+constexpr int kStrokeReleaseFrame = kStrokeMoveFrames + kStrokeHoldFrames + 1;
 
 // The preparation of a started level: when the cargo is placed and LAUNCH can be pressed.
 bool Preparing() {
@@ -240,50 +242,63 @@ bool AutoplayModule::PlanDrags(double) {
     _strokes.clear();
     _strokeIndex = 0;
     _strokeFrame = -1;
-    const Camera* camera = game::CameraHolder::Instance ? game::CameraHolder::Instance->MainCamera() : nullptr;
     const game::ShipmentHandler* handler = game::ShipmentHandler::Instance;
-    if (!camera || !handler) return false;
+    if (!handler) return false;
     for (const Ref<game::ShipmentBase>& shipment : handler->Shipments) {
         if (!shipment || !shipment->Ragdoll()) continue;
         const Vector3 body = shipment->transform().position();
-        // One hand of a passenger is raised, which one is the bot's choice.
+        // A passenger waves one hand, the bot's choice which; then the body is set back on its
+        // place, pressed to the rocket and a touch towards its axis.
         const bool raiseLeft = _random.NextFloat() < 0.5f;
+        Stroke wave, settle;
         for (const Ref<game::DragElement>& element : shipment->Ragdoll()->dragElements) {
             if (!element || !element->gameObject().activeInHierarchy()) continue;
             const std::string& name = element->gameObject().name;
-            const Vector3 from = element->transform().position();
-            Vector3 to = from;
+            const Vector3 at = element->transform().position();
             if (element->IsSpine) {
-                // The body pushed back against the rocket and a touch towards its axis.
-                to += Vector3{-body.x * 0.1f, 0.03f, 0.f};
+                settle.element = element;
+                settle.target = at + Vector3{-body.x * 0.08f, 0.02f, 0.f};
             } else if ((name == "LeftHand" && raiseLeft) || (name == "RightHand" && !raiseLeft)) {
-                const float outwards = from.x < body.x ? -1.f : 1.f;
-                to += Vector3{outwards * 0.1f, 0.25f + 0.15f * _random.NextFloat(), 0.f};
-            } else {
-                continue;
+                const float outwards = at.x < body.x ? -1.f : 1.f;
+                wave.element = element;
+                wave.target = at + Vector3{outwards * 0.08f, 0.16f + 0.08f * _random.NextFloat(), 0.f};
             }
-            const Vector3 a = camera->WorldToScreenPoint(from), b = camera->WorldToScreenPoint(to);
-            if (a.z <= 0.f || b.z <= 0.f) continue;
-            const Vector2 at{a.x, a.y};
-            if (EventSystem::Raycast(at)) continue;  // the interface covers it: a finger would not reach it
-            _strokes.push_back({at, {b.x, b.y}});
         }
+        if (wave.element) _strokes.push_back(wave);
+        if (settle.element) _strokes.push_back(settle);
     }
     return !_strokes.empty();
 }
 
+bool AutoplayModule::BeginStroke(Stroke& stroke) const {
+    const Camera* camera = game::CameraHolder::Instance ? game::CameraHolder::Instance->MainCamera() : nullptr;
+    if (!camera || !stroke.element || !stroke.element->gameObject().activeInHierarchy()) return false;
+    const Vector3 a = camera->WorldToScreenPoint(stroke.element->transform().position());
+    const Vector3 b = camera->WorldToScreenPoint(stroke.target);
+    if (a.z <= 0.f || b.z <= 0.f) return false;
+    stroke.from = {a.x, a.y};
+    stroke.to = {b.x, b.y};
+    // Covered by the interface, a finger would press that instead.
+    return EventSystem::Raycast(stroke.from) == nullptr;
+}
+
 void AutoplayModule::FeedStroke(Input& input) {
-    const Stroke& stroke = _strokes[_strokeIndex];
+    Stroke& stroke = _strokes[_strokeIndex];
     ++_strokeFrame;
     if (_strokeFrame == 0) {
+        if (!BeginStroke(stroke)) {  // nothing to take hold of: on to the next
+            ++_strokeIndex;
+            _strokeFrame = -1;
+            return;
+        }
         input.Feed(Pointer(InputEvent::Kind::PointerDown, stroke.from));
         input.Feed(Pointer(InputEvent::Kind::PointerMove, stroke.from));
     } else if (_strokeFrame <= kStrokeMoveFrames) {
         const float f = static_cast<float>(_strokeFrame) / static_cast<float>(kStrokeMoveFrames);
         input.Feed(Pointer(InputEvent::Kind::PointerMove, stroke.from + (stroke.to - stroke.from) * f));
-    } else if (_strokeFrame == kStrokeMoveFrames + 1) {
+    } else if (_strokeFrame == kStrokeReleaseFrame) {
         input.Feed(Pointer(InputEvent::Kind::PointerUp, stroke.to));
-    } else if (_strokeFrame >= kStrokeMoveFrames + 1 + kStrokeRestFrames) {
+    } else if (_strokeFrame >= kStrokeReleaseFrame + kStrokeRestFrames) {
         ++_strokeIndex;
         _strokeFrame = -1;
     }
@@ -340,7 +355,7 @@ void AutoplayModule::PollInput(Input& input) {
     }
     // A drag under way goes on to its release; the rest of the level's drags only while the
     // cargo can still be placed.
-    if (_strokeFrame > kStrokeMoveFrames || (_strokeFrame >= 0 && Preparing())) {
+    if (_strokeFrame >= kStrokeReleaseFrame || (_strokeFrame >= 0 && Preparing())) {
         FeedStroke(input);
         return;
     }

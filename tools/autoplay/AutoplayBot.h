@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "game/cargo/Drag.h"
 #include "game/minigame/FuelMinigame.h"
 #include "game/ui/GamePopups.h"
 
@@ -89,10 +90,15 @@ private:
     // The arrow's angle last frame, to tell where it is heading.
     float _lastAngle = 0.f;
     bool _haveAngle = false;
-    // Drags of the cargo: each a finger down at `from`, moved to `to` over some frames, lifted.
+    // Drags of the cargo: each a finger down on a handle, moved over some frames to where the
+    // handle should go, lifted. Where the finger goes down is read when the drag starts: an
+    // earlier drag may have moved the body.
     struct Stroke {
+        engine::Ref<game::DragElement> element;
+        engine::Vector3 target{0.f};
         engine::Vector2 from{0.f}, to{0.f};
     };
+    bool BeginStroke(Stroke& stroke) const;
     std::vector<Stroke> _strokes;
     size_t _strokeIndex = 0;
     int _strokeFrame = -1;  // -1: no stroke under way
