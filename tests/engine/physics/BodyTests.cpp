@@ -478,5 +478,21 @@ TEST(BadInput, InvalidTimeStepSimulatesNothing) {
     EXPECT_EQ(w.GetPosition(body), Vector3(0, 5, 0));
 }
 
+// A swept body's speculative contacts outlive the step they were made in; destroying what it
+// was heading for and then the swept body itself must not read the first one's freed memory
+// (the sanitizer run catches it).
+TEST(Destroy, SweptBodyAfterWhatItWasHeadingForIsGone) {
+    PhysicsWorld w(NoGravity());
+    const BodyId wall = Box(w, {0.f, 0.f, 0.6f}, {1.f, 1.f, 0.05f}, 1.f, 1);
+    const BodyId bullet = Sphere(w, {0.f, 0.f, 0.f}, 0.05f, 0.1f, 2);
+    w.SetContinuous(bullet, true);
+    w.SetLinearVelocity(bullet, {0.f, 0.f, 30.f});  // 0.6 a step: the sweep sees the wall ahead
+    w.Step(kDt);
+    w.DestroyBody(wall);
+    w.DestroyBody(bullet);
+    w.Step(kDt);
+    EXPECT_EQ(w.BodyCount(), 0);
+}
+
 }  // namespace
 }  // namespace engine::testing
