@@ -188,3 +188,20 @@ TEST(AutoplayOptionsTest, TheProgramRefusesABadSkillWithExitTwo) {
 }
 
 }  // namespace
+
+// The levels carry cargo: the bot drags it into place, the belts hold it, penalty zones take
+// belts off and shake it. A fair player wins most of the first ten levels, and the run is the
+// same game twice over.
+TEST_F(AutoplayTest, TheCargoLevelsAreMostlyWonTheSameWayTwice) {
+    const std::string args = "--autoplay --levels 10 --skill 0.8 --seed 3 --state-hash";
+    const BotRun a = Play(args), b = Play(args);
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    ASSERT_EQ(a.verdicts.size(), 10u) << a.err;
+    int wins = 0;
+    for (const std::string& line : a.verdicts) wins += ParseVerdict(line).result == "win" ? 1 : 0;
+    EXPECT_GE(wins, 6);
+    EXPECT_EQ(a.verdicts, b.verdicts);
+    ASSERT_FALSE(a.state.empty());
+    EXPECT_EQ(a.state, b.state);
+}
