@@ -25,6 +25,7 @@
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/input/TouchHandlers.h"
+#include "tests/game/GameFlowRig.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestFinger.h"
 
@@ -174,21 +175,9 @@ struct CargoEnv : gametest::GameEnv {
         handler = &engine->CreateObject("Shipments").Add<ShipmentHandler>();
         handler->_ground = ground;
 
-        GameObject& flow = engine->CreateObject("Flow");
-        flow.SetActive(false);
-        flow.Add<LevelLogic>();
-        auto& prep = flow.CreateChild("Preparation").Add<PreparationState>();
-        auto& flight = flow.CreateChild("Flight").Add<FlightState>();
-        GameStateTransition t;
-        t._nextState = &flight;
-        prep._transitions.push_back(t);
-        events = &flow.Add<GameEventsHolder>();
-        auto& states = flow.Add<GameStateHandler>();
-        states._startingState = &prep;
-        logic = &flow.Add<GameLogic>();
-        logic->_events = events;
-        logic->_states = &states;
-        flow.SetActive(true);
+        const gametest::GameFlowRig rig = gametest::BuildGameFlow(*engine);
+        events = rig.events;
+        logic = rig.logic;
     }
     ~CargoEnv() { Resources::Clear(); }
 

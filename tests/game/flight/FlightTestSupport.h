@@ -25,6 +25,7 @@
 #include "game/game_flow/LevelLogic.h"
 #include "game/minigame/FuelMinigameProgress.h"
 #include "game/rocket/Rocket.h"
+#include "tests/game/GameFlowRig.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace flighttest {
@@ -129,23 +130,12 @@ struct FlightEnv : gametest::GameEnv {
     }
 
     void BuildFlow() {
-        GameObject& flow = engine->CreateObject("Flow");
-        flow.SetActive(false);
-        level = &flow.Add<LevelLogic>();
-        auto& prep = flow.CreateChild("Preparation").Add<PreparationState>();
-        flight = &flow.CreateChild("Flight").Add<FlightState>();
-        flight->_delay = 0.2f;
-        GameStateTransition toFlight;
-        toFlight._nextState = flight;
-        prep._transitions.push_back(toFlight);
-        events = &flow.Add<GameEventsHolder>();
-        auto& states = flow.Add<GameStateHandler>();
-        states._startingState = &prep;
-        logic = &flow.Add<GameLogic>();
-        logic->_events = events;
-        logic->_states = &states;
-        this->states = &states;
-        flow.SetActive(true);
+        const gametest::GameFlowRig rig = gametest::BuildGameFlow(*engine, 0.2f);
+        level = rig.level;
+        flight = rig.flight;
+        events = rig.events;
+        logic = rig.logic;
+        states = rig.states;
     }
 
     void BuildRocket(int beltCount) {
