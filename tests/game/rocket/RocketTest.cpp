@@ -134,3 +134,40 @@ TEST(PlayerPositionAdjusterTest, CargoIsKeptInsideTheRectangleAndInThePlane) {
     EXPECT_EQ(far.transform().position(), Vector3(1.f, 2.f, -1.f));   // x back to C.x + width / 2
     EXPECT_EQ(near.transform().position(), Vector3(0.5f, 2.5f, -1.f));  // inside: only z changes
 }
+
+#include "tests/game/GameFlowRig.h"
+
+// The bounds hold the cargo only while it is being placed: in flight the belts alone hold it
+// (cargo shaken loose may fall away), and after a defeat the cargo left on the ground stays there.
+TEST(PlayerPositionAdjusterTest, ActsOnlyWhileTheCargoIsPlaced) {
+    RocketEnv env;
+    LogCapture quiet;  // the level's own rocket template is not part of this test
+    const gametest::GameFlowRig rig = gametest::BuildGameFlow(*env.engine);
+    env.engine->Frame();
+    ASSERT_TRUE(rig.events->IsStarted);
+    GameObject& r = env.engine->CreateObject("Rocket");
+    auto& rocket = r.Add<Rocket>();
+    auto& points = r.Add<PlacementPointProvider>();
+    GameObject& main = r.CreateChild("Main");
+    main.transform().SetPosition({0.f, 2.f, -1.f});
+    points._mainPoint = &main.transform();
+    rocket._points = &points;
+    rig.level->SetRocket(&rocket);
+    GameObject& cargo = env.engine->CreateObject("Cargo");
+    auto& adjuster = env.engine->CreateObject("Adjuster").Add<PlayerPositionAdjuster>();
+    adjuster._shipments = [&] { return std::vector<Transform*>{&cargo.transform()}; };
+
+    cargo.transform().SetPosition({5.f, 2.f, -1.f});
+    env.engine->RunFrames(3);
+    EXPECT_EQ(cargo.transform().position(), Vector3(1.f, 2.f, -1.f));  // placing: kept in bounds
+
+    rig.states->TrySetNextState();  // the launch
+    cargo.transform().SetPosition({5.f, -3.f, -4.f});
+    env.engine->RunFrames(3);
+    EXPECT_EQ(cargo.transform().position(), Vector3(5.f, -3.f, -4.f));  // flying: left to the belts
+
+    rig.logic->LevelFail();
+    env.engine->RunFrames(3);
+    EXPECT_FALSE(rig.events->IsStarted);
+    EXPECT_EQ(cargo.transform().position(), Vector3(5.f, -3.f, -4.f));  // lost: left behind
+}
