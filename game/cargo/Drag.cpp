@@ -204,8 +204,16 @@ void DragRigidHandler::Freeze() {
 }
 
 void DragRigidHandler::OnDisable() {
-    if (_drag.active && !_drag.released) Release();
-    _drag = ActiveDrag{};
+    if (!_drag.active) return;
+    if (gameObject().IsDestroying()) {
+        // Going with its shipment: only the mover, which lives outside it, must not stay.
+        if (!_drag.released) Release();
+        _drag = ActiveDrag{};
+        return;
+    }
+    // Switched off mid-drag: the drag ends as a release would, stopper back and body frozen,
+    // since its routine stops with the object and would not finish it later.
+    FinishDrag();
 }
 
 void DragRigidHandler::FinishDrag() {

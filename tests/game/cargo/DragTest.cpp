@@ -282,6 +282,23 @@ TEST(Drag, AShipmentDestroyedWhileDraggedLeavesNoMoverBehind) {
     EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
 }
 
+// Switched off under the finger (and not destroyed), a shipment's drag ends as a release does:
+// the drag stops with the object's routines, so nothing would finish it later.
+TEST(Drag, AShipmentSwitchedOffWhileDraggedGetsItsStopperBackAndFreezes) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    env.Down(env.ScreenOf(p.hand->transform().position()));
+    env.Frames(2);
+    ASSERT_EQ(env.CountRootsNamed("Mover"), 1);
+    ASSERT_EQ(p.hand->_joint.Get(), nullptr);  // the stopper makes way for the drag
+    p.root->SetActive(false);
+    env.Frames(2);
+    EXPECT_EQ(env.CountRootsNamed("Mover"), 0);
+    EXPECT_NE(p.hand->_joint.Get(), nullptr);
+    EXPECT_TRUE(p.Body(BoneType::Pelvis).isKinematic());
+}
+
 }  // namespace
 
 namespace {
