@@ -143,6 +143,9 @@ void MainShaker::ShakeCamera(float duration) {
 void MainShaker::EndShake() {
     if (!_isShaking) return;
     _isShaking = false;
+    // A level ended within the jolt: its belts have been dealt with by its verdict (the cargo
+    // frozen on a win, the belts taken off on a loss), and must not start holding again.
+    if (!IsLevelStarted()) return;
     for (auto& belt : CurrentBelts())
         if (belt) belt->StartConnect();
 }

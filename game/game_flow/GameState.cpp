@@ -91,7 +91,12 @@ StateMachine& GameStateHandler::Machine() {
 }
 
 void GameStateHandler::OnFirstFrame() {
-    _subs.Add(GameLogic::Instance->Events().Ended.Subscribe([this] {
+    GameLogic* logic = GameLogic::Instance;
+    if (!logic || !logic->_events) {
+        Log::Warning("GameStateHandler: no game controller with events; the states are not left at a level's end");
+        return;
+    }
+    _subs.Add(logic->Events().Ended.Subscribe([this] {
         if (_stateMachine) _stateMachine->ChangeState(nullptr);  // leave the current state
     }));
 }

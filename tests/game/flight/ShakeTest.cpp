@@ -107,6 +107,18 @@ TEST(MainShakerTest, TwoJoltsApartReconnectTheBeltsOnceHalfASecondAfterTheFirst)
     EXPECT_GT(env.Gain(), 0.5f);
 }
 
+// A level won within a jolt keeps its belts let go: the verdict has dealt with the cargo.
+TEST(MainShakerTest, ALevelEndedWithinAJoltDoesNotReconnectItsBelts) {
+    FlightEnv env;
+    for (Ref<BeltPoint>& p : env.beltPoints) p->EnableDetectCollision();
+    env.shaker->Shake(1.f);
+    env.Frames(10);  // 0.2 s
+    env.logic->LevelWin();
+    env.Frames(25);  // past the jolt's end
+    EXPECT_FALSE(env.shaker->IsShaking());
+    EXPECT_EQ(env.ConnectingPoints(), 0);
+}
+
 TEST(MainShakerTest, VibratesOnlyWhenEnabledAndTheRestReactsEither) {
     struct Case {
         bool vibration;
