@@ -131,10 +131,23 @@ void BuildPassenger(GameObject& root, int look) {
     MakeShipment(root, kPassengerAssets);
 }
 
-void BuildCargoCrate(GameObject& root, float size, int variant) {
-    BuildCrateOfSize(root, size, variant);
+// A crate stands on the shelf under its place, as a passenger does (the place is at a
+// passenger's hips, 0.715 above the feet), and is tall enough for the hip belt to cross it.
+constexpr float kPlaceAboveFeet = 0.715f;
+
+void BuildCargoCrate(GameObject& root, const Vector3& size, int variant) {
+    BuildCrateOfSize(root, size.x, variant);
+    const Vector3 centre{0.f, size.y * 0.5f + 0.01f - kPlaceAboveFeet, 0.f};
+    if (auto* box = root.Get<BoxCollider>()) {
+        box->SetSize(size);
+        box->SetCenter(centre);
+    }
+    if (Transform* look = root.transform().Find("Look")) {
+        look->SetLocalPosition(centre);
+        look->SetLocalScale({1.f, size.y / size.x, size.z / size.x});
+    }
     MakeBone(root, BoneType::Pelvis);
-    AddDragHandle(root, "Grip", Vector3{0.f}, size * 0.7f, true);
+    AddDragHandle(root, "Grip", centre, size.x * 0.7f, true);
     MakeShipment(root, kCrateAssets);
 }
 
@@ -205,9 +218,9 @@ void RegisterCargoTemplates(Engine& engine) {
     RegisterBeltMaterials();
     for (int i = 0; i < static_cast<int>(kPassengerTemplates.size()); ++i)
         engine.RegisterTemplate(kPassengerTemplates[size_t(i)], [i](GameObject& root) { BuildPassenger(root, i); });
-    const float crateSizes[] = {0.4f, 0.5f, 0.6f};
+    const Vector3 crateSizes[] = {{0.42f, 0.76f, 0.3f}, {0.5f, 0.82f, 0.3f}, {0.6f, 0.9f, 0.3f}};
     for (int i = 0; i < static_cast<int>(kCrateTemplates.size()); ++i) {
-        const float size = crateSizes[i];
+        const Vector3 size = crateSizes[i];
         engine.RegisterTemplate(kCrateTemplates[size_t(i)], [size, i](GameObject& root) { BuildCargoCrate(root, size, i); });
     }
     engine.RegisterTemplate(kBeltPointTemplate, BuildBeltPoint);
@@ -223,8 +236,8 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
     // forwards, feet catch on the lip and shins on the rail instead of sliding off.
     Shelf(root, "LowerLip", {0.f, 1.275f, -1.3f}, {2.3f, 0.08f, 0.06f}, rail);
     Shelf(root, "UpperLip", {0.f, 2.675f, -1.3f}, {1.5f, 0.08f, 0.06f}, rail);
-    Shelf(root, "LowerRail", {0.f, 1.53f, -1.15f}, {2.3f, 0.05f, 0.05f}, rail);
-    Shelf(root, "UpperRail", {0.f, 2.93f, -1.15f}, {1.5f, 0.05f, 0.05f}, rail);
+    Shelf(root, "LowerRail", {0.f, 1.53f, -1.2f}, {2.3f, 0.05f, 0.05f}, rail);
+    Shelf(root, "UpperRail", {0.f, 2.93f, -1.2f}, {1.5f, 0.05f, 0.05f}, rail);
     for (float x : {-1.15f, 1.15f}) {
         GameObject& post = root.CreateChild("Rail");
         post.transform().SetLocalPosition({x, 2.35f, -0.95f});
