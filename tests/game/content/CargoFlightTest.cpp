@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Camera.h"
+#include "game/belts/BeltConnector.h"
 #include "game/belts/Belts.h"
 #include "game/camera/CameraHolder.h"
 #include "game/cargo/Drag.h"
@@ -174,4 +175,23 @@ TEST(CargoFlightTest, TheLastShipmentFallingIntoTheGameOverVolumeLosesTheLevel) 
     EXPECT_LT(passenger->transform().position().y, -5.f);
     // Left behind with the ground, not carried on with the rocket.
     EXPECT_EQ(passenger->transform().parent(), &env.Cargo()._ground->transform());
+}
+
+// The buckles do not catch the cargo while it is dragged about: their colliders are off for
+// the preparation and back on from the launch.
+TEST(CargoFlightTest, TheBucklesCollideOnlyOnceTheCargoIsPlaced) {
+    CargoScene env;
+    auto buckleColliders = [&env] {
+        std::vector<Collider*> out;
+        for (const auto& belt : env.Rocket().Belts()->Belts())
+            for (BeltConnector* c : {belt->start.Get(), belt->end.Get()})
+                for (const auto& collider : c->Physics()->_colliders)
+                    if (collider) out.push_back(collider.Get());
+        return out;
+    };
+    ASSERT_FALSE(buckleColliders().empty());
+    for (Collider* c : buckleColliders()) EXPECT_FALSE(c->enabled());
+    env.Launch();
+    env.engine->Frame();
+    for (Collider* c : buckleColliders()) EXPECT_TRUE(c->enabled());
 }
