@@ -301,3 +301,36 @@ TEST(BeltRendererTest, UnsetWhileDrawingLeavesTheDrawnPositionsAndHidesTheLine) 
     // The drawing went on to its end and hid the preview.
     EXPECT_FALSE(belt._dotRenderer->_renderer->gameObject().activeSelf());
 }
+
+TEST(BeltRendererTest, FasteningShowsTheTightLineAndHidesThePreviewWhenItIsDrawn) {
+    BeltEnv env(json{{"behavior", nullptr}});
+    env.StartLevel();
+    auto s = env.MakeConnector("S", {0.f, 0.f, 0.f});
+    auto e = env.MakeConnector("E", {1.f, 0.f, 0.f});
+    Belt& belt = env.MakeBelt("Belt", s, e);
+    belt.Generate(0.f);
+    env.engine->Frame();
+    GameObject& dot = belt._dotRenderer->_renderer->gameObject();
+    GameObject& tight = belt._tightRenderer->_renderer->gameObject();
+    ASSERT_TRUE(dot.activeSelf());
+    ASSERT_FALSE(tight.activeSelf());
+
+    belt.StartTighten(1.f);  // 10 points, one every 0.1 s
+    EXPECT_TRUE(tight.activeSelf()) << "shown at once";
+    EXPECT_EQ(belt._tightRenderer->_renderer->positionCount(), 1) << "and drawn from its first point";
+    ASSERT_TRUE(belt._tightRenderer->IsDrawing());
+    int frames = 0;
+    while (belt._tightRenderer->IsDrawing() && frames < 300) {
+        EXPECT_TRUE(dot.activeSelf()) << "the preview stays while the belt is drawn, frame " << frames;
+        EXPECT_TRUE(tight.activeSelf()) << frames;
+        env.engine->Frame();
+        ++frames;
+    }
+    ASSERT_FALSE(belt._tightRenderer->IsDrawing());
+    EXPECT_FALSE(dot.activeSelf()) << "hidden as the drawing completes";
+    EXPECT_TRUE(tight.activeSelf());
+    env.engine->RunFrames(60);
+    EXPECT_FALSE(dot.activeSelf());
+    EXPECT_TRUE(tight.activeSelf());
+    EXPECT_EQ(belt._tightRenderer->_renderer->positionCount(), 10);
+}

@@ -235,3 +235,58 @@ TEST(BeltPointTest, ARemovalAsTheFlightBeginsFindsNothingHoldingYet) {
     EXPECT_EQ(defeats, 1);
     EXPECT_TRUE(env.belt->IsFilled());
 }
+
+namespace {
+// A bone in front of the belt that cannot be held yet: registered, but without a body to pin
+// or to tie a spring to.
+struct UnheldCase {
+    const char* name;
+    bool withPhysics;  // a BonePhysics without a body, or none at all
+};
+
+class BeltPointUnheld : public ::testing::TestWithParam<UnheldCase> {};
+
+TEST_P(BeltPointUnheld, ABoneWithoutABodyLeavesThePointLookingUntilItHasOne) {
+    HoldEnv env(kFixation, false);
+    GameObject& crate = *env.engine->ActiveScene().Find("NoBone");
+    BonePhysics* physics = GetParam().withPhysics ? &crate.Add<BonePhysics>() : nullptr;
+    if (physics) physics->Reset();
+    Bone& bone = crate.Add<Bone>();
+    bone.Reset();
+    env.engine->Frame();  // registered by its first frame
+    ASSERT_EQ(bone.Physics(), physics);
+    if (physics) {
+        ASSERT_EQ(physics->rigidbody(), nullptr);
+    }
+
+    env.belt->StartTighten(1.f);
+    env.engine->RunFrames(5);
+    EXPECT_FALSE(env.belt->IsHolding);
+    EXPECT_FALSE(bone.IsAttached);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(env.Point(i)._rayDetectState) << i;
+        // The ray did find the bone; it is only not held.
+        EXPECT_EQ(env.Point(i).AttachedBone(), HoldEnv::InFront(i) ? &bone : nullptr) << i;
+    }
+
+    // Given a body, the next physics step's rays take hold: the points kept trying.
+    auto& body = crate.Add<Rigidbody>();
+    body.SetIsKinematic(false);
+    body.SetUseGravity(false);
+    if (!physics) {
+        physics = &crate.Add<BonePhysics>();
+        bone.Reset();
+    }
+    physics->Reset();
+    ASSERT_EQ(bone.Physics()->rigidbody(), &body);
+    env.engine->RunFrames(2);
+    EXPECT_TRUE(env.belt->IsHolding);
+    EXPECT_TRUE(bone.IsAttached);
+    EXPECT_TRUE(body.isKinematic()) << "pinned";
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(env.Point(i)._rayDetectState, !HoldEnv::InFront(i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bones, BeltPointUnheld,
+                         ::testing::Values(UnheldCase{"PhysicsWithoutBody", true}, UnheldCase{"NoPhysics", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -181,10 +182,13 @@ struct CargoEnv : gametest::GameEnv {
     }
     ~CargoEnv() { Resources::Clear(); }
 
-    // A passenger made and listed as the level construction does it.
-    Passenger Add(const Vector3& at, const char* name = "Passenger") {
+    // A passenger made and listed as the level construction does it. `tune`, if given, may
+    // change the passenger's parameter assets and its objects before its stoppers are made.
+    using Tune = std::function<void(Passenger&, PassengerAssets&)>;
+    Passenger Add(const Vector3& at, const char* name = "Passenger", const Tune& tune = {}) {
         assets.push_back(std::make_unique<PassengerAssets>());
         Passenger p = MakePassenger(*assets.back(), at, name);
+        if (tune) tune(p, *assets.back());
         p.ragdoll->SetUpSpringFreeze();
         p.shipment->Initialize();
         handler->Shipments.emplace_back(p.shipment);

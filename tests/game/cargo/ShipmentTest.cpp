@@ -224,3 +224,71 @@ TEST(ShipmentHandler, ItsFirstFrameSwitchesTheListedShipmentsDragOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two passengers whose providers name different parameter sets: the handler's calls must reach
+// each through its own provider, not apply one shipment's set to all.
+RagdollSettings Entry(BoneType type, float mass, float drag) {
+    RagdollSettings s;
+    s.type = type;
+    s.mass = mass;
+    s.drag = drag;
+    return s;
+}
+
+struct SetCase {
+    const char* name;
+    void (ShipmentHandler::*call)();
+    float headA, armA, headB, armB;  // masses; each drag is a tenth of its mass
+};
+
+class ShipmentHandlerSets : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(ShipmentHandlerSets, EachShipmentGetsItsOwnProvidersSet) {
+    CargoEnv env;
+    auto sets = [](float headDefault, float armDefault, float headFly, float armFly) {
+        return [=](Passenger&, PassengerAssets& a) {
+            a.defaults.ragdollData = {Entry(BoneType::Head, headDefault, headDefault / 10.f),
+                                      Entry(BoneType::LeftElbow, armDefault, armDefault / 10.f)};
+            a.fly.ragdollData = {Entry(BoneType::Head, headFly, headFly / 10.f),
+                                 Entry(BoneType::LeftElbow, armFly, armFly / 10.f)};
+        };
+    };
+    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A", sets(2.f, 1.5f, 4.f, 3.f));
+    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B", sets(6.f, 5.5f, 8.f, 7.f));
+    env.Start();
+    // Whatever the preparation applied already: the call under test must write every value.
+    for (Passenger* p : {&a, &b})
+        for (BoneType t : {BoneType::Head, BoneType::LeftElbow}) {
+            p->Body(t).SetMass(9.5f);
+            p->Body(t).SetDrag(9.5f);
+        }
+
+    const float pelvisA = a.Body(BoneType::Pelvis).mass(), pelvisB = b.Body(BoneType::Pelvis).mass();
+
+    (env.handler->*GetParam().call)();
+    const struct {
+        Passenger* p;
+        BoneType bone;
+        float mass;
+    } expected[] = {{&a, BoneType::Head, GetParam().headA},
+                    {&a, BoneType::LeftElbow, GetParam().armA},
+                    {&b, BoneType::Head, GetParam().headB},
+                    {&b, BoneType::LeftElbow, GetParam().armB}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.p->root->name + " " + content::kRagdollBoneNames[static_cast<int>(e.bone)]);
+        EXPECT_FLOAT_EQ(e.p->Body(e.bone).mass(), e.mass);
+        EXPECT_FLOAT_EQ(e.p->Body(e.bone).drag(), e.mass / 10.f);
+    }
+    // Bones neither set names keep their values.
+    EXPECT_FLOAT_EQ(a.Body(BoneType::Pelvis).mass(), pelvisA);
+    EXPECT_FLOAT_EQ(b.Body(BoneType::Pelvis).mass(), pelvisB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ShipmentHandlerSets,
+                         ::testing::Values(SetCase{"Drag", &ShipmentHandler::SetDragParameters, 2.f, 1.5f, 6.f, 5.5f},
+                                           SetCase{"Fly", &ShipmentHandler::SetFlyParameters, 4.f, 3.f, 8.f, 7.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
