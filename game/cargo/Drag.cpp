@@ -176,9 +176,11 @@ Routine DragRigidHandler::DragRoutine() {
 void DragRigidHandler::MoveMover() {
     Camera* camera = RayCamera();
     if (!camera || !_moverBody) return;
-    // On a sphere around the camera: the grabbed part keeps its distance from the eye.
+    // On a sphere around the camera: the grabbed part keeps its distance from the eye. The
+    // pointer's ray starts on the near plane, so the distance is measured from the camera itself
+    // (from the ray's start the part would be pushed a near-plane's depth away at every touch).
     Ray ray = camera->ScreenPointToRay(Input::mousePosition());
-    _moverBody->transform().SetPosition(ray.GetPoint(_drag.grabDistance));
+    _moverBody->transform().SetPosition(camera->transform().position() + ray.direction * _drag.grabDistance);
 }
 
 void DragRigidHandler::Release() {

@@ -120,10 +120,9 @@ TEST(DragSetup, TheMoverPullsTheAnchorWithItsOwnSettings) {
     env.Frames(2);
 }
 
-// Disabled until the mover is placed from the camera's own position: the drag takes the point of
-// the pointer's ray at the grab distance, and that ray starts on the near clipping plane, so the
-// mover lands about 0.3 further from the camera than the grabbed handle and pulls the limb back.
-TEST(DragSetup, DISABLED_TheMoverStaysUnderTheFingerAtTheGrabDistanceFromTheCamera) {
+// The pointer's ray starts on the near clipping plane: a mover placed at the grab distance along
+// it would land a near-plane's depth behind the grabbed handle and pull the limb back.
+TEST(DragSetup, TheMoverStaysUnderTheFingerAtTheGrabDistanceFromTheCamera) {
     CargoEnv env;
     Passenger p = env.Add({0.f, 0.725f, 0.f});
     env.Start();
