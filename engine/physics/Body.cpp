@@ -140,12 +140,13 @@ void PhysicsWorldImpl::Queue(uint32_t slot) {
     queuedBodies.push_back(slot);
 }
 
+void PhysicsWorldImpl::WakeJointBodies(const JointRecord& joint) {
+    for (uint32_t side : {joint.body, joint.connected})
+        if (side != kNoSlot && bodies[side].type == BodyType::Dynamic) bodies[side].rb->activate(true);
+}
+
 void PhysicsWorldImpl::WakeJointPartners(const BodyRecord& b) {
-    for (uint32_t j : b.joints) {
-        const JointRecord& joint = joints[j];
-        for (uint32_t side : {joint.body, joint.connected})
-            if (side != kNoSlot && bodies[side].type == BodyType::Dynamic) bodies[side].rb->activate(true);
-    }
+    for (uint32_t j : b.joints) WakeJointBodies(joints[j]);
 }
 
 void PhysicsWorldImpl::WakeTouching(const btCollisionObject* object) {

@@ -276,8 +276,7 @@ void PhysicsWorld::SetJointAnchors(JointId id, const Vector3& anchor, const Vect
     j->frameInBody.setOrigin(ToBt(anchor));
     j->frameInConnected.setOrigin(ToBt(connectedAnchor));
     w.UpdateJointFrames(*j);
-    for (uint32_t side : {j->body, j->connected})
-        if (side != kNoSlot && w.bodies[side].type == BodyType::Dynamic) w.bodies[side].rb->activate(true);
+    w.WakeJointBodies(*j);
 }
 
 Vector3 PhysicsWorld::GetJointAnchor(JointId id) const {
@@ -306,8 +305,7 @@ void PhysicsWorld::SetSpringSettings(JointId id, const SpringSettings& settings)
     j->spring = CheckedSpring(settings, w.Describe(w.bodies[j->body]));
     static_cast<SoftSpringConstraint*>(j->constraint.get())
         ->SetSpring(j->spring.spring, j->spring.damper, j->spring.minDistance, j->spring.maxDistance, j->spring.tolerance);
-    for (uint32_t side : {j->body, j->connected})
-        if (side != kNoSlot && w.bodies[side].type == BodyType::Dynamic) w.bodies[side].rb->activate(true);
+    w.WakeJointBodies(*j);
 }
 
 float PhysicsWorld::GetSpringDistance(JointId id) const {
@@ -342,8 +340,7 @@ void PhysicsWorld::SetCharacterLimits(JointId id, const CharacterLimits& limits)
     l.swing2 = CheckedLimit(limits.swing2, 0.f, 180.f, "swing 2", owner);
     j->limits = l;
     ApplyLimits(*static_cast<CharacterConstraint*>(j->constraint.get()), l);
-    for (uint32_t side : {j->body, j->connected})
-        if (side != kNoSlot && w.bodies[side].type == BodyType::Dynamic) w.bodies[side].rb->activate(true);
+    w.WakeJointBodies(*j);
 }
 
 Vector3 PhysicsWorld::GetCharacterAngles(JointId id) const {

@@ -247,6 +247,8 @@ struct PhysicsWorldImpl {
     void RemoveFromWorld(BodyRecord& body);
     void Queue(uint32_t slot);
     void WakeJointPartners(const BodyRecord& body);
+    // Wakes the simulated bodies a joint holds (a changed joint must be felt at once).
+    void WakeJointBodies(const JointRecord& joint);
     void WakeTouching(const btCollisionObject* object);
     void DestroyBodySlot(uint32_t slot);
 
