@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CountingNew.h"
-#include "SceneKit.h"
+#include "tests/support/SceneKit.h"
 
 namespace engine::testing {
 namespace {

@@ -3,7 +3,7 @@
 // promise to make no GL context headless unless a capture is due.
 #include <gtest/gtest.h>
 
-#include "SceneKit.h"
+#include "tests/support/SceneKit.h"
 
 namespace engine::testing {
 namespace {

@@ -2,7 +2,7 @@
 // simulation space, gravity, child systems, live particles as data, and determinism.
 #include <gtest/gtest.h>
 
-#include "SceneKit.h"
+#include "tests/support/SceneKit.h"
 
 namespace engine::testing {
 namespace {

@@ -2,7 +2,7 @@
 // time, in time order, and drawing never changes what the simulation does.
 #include <gtest/gtest.h>
 
-#include "SceneKit.h"
+#include "tests/support/SceneKit.h"
 #include "engine/render/RenderTarget.h"
 
 namespace engine::testing {

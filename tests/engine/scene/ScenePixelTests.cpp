@@ -3,7 +3,7 @@
 // cameras by depth and culling mask.
 #include <gtest/gtest.h>
 
-#include "SceneKit.h"
+#include "tests/support/SceneKit.h"
 
 namespace engine::testing {
 namespace {

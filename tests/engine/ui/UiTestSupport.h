@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SceneKit.h"
 #include "tests/support/TestFinger.h"
 #include "engine/core/Core.h"
 #include "engine/core/Log.h"
@@ -56,37 +57,25 @@ inline std::string CapturePath(const char* name) {
     return dir ? std::string(dir) + "/" + name + ".png" : std::string();
 }
 
-struct SharedGl {
-    bool tried = false;
-    std::string why;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<Renderer> renderer;
-    ~SharedGl() {
-        renderer.reset();  // its GL objects go before the context
-        platform.reset();
-    }
-};
-
-inline SharedGl& Gl() {
-    static SharedGl gl;
-    if (!gl.tried) {
-        gl.tried = true;
-        gl.platform = CreateHeadlessPlatform({});
-        LogCapture quiet;
-        if (!gl.platform->EnsureGraphics()) {
-            gl.why = "no GL ES 3 context could be made (needs EGL with Mesa)";
-            return gl;
-        }
-        std::string error;
-        gl.renderer = Renderer::Create(&error);
-        if (!gl.renderer) gl.why = "the renderer did not start: " + error;
-    }
-    return gl;
+// Draws the frame's passes (as the render module does) into a w x h capture of the screen, with
+// the program's shared renderer; saved as a PNG when `savePath` is given.
+inline Pixels DrawScreen(int w, int h, Color clear = Color::Black(), const std::string& savePath = {}) {
+    Renderer& r = *engine::testing::SharedRenderer(nullptr);
+    RenderTarget target(w, h, 4);
+    EXPECT_TRUE(target.Valid()) << target.Error();
+    r.BeginFrame(&target, {}, clear);
+    FrameContext ctx{r, {w, h}, true};
+    RenderPasses::RunAll(ctx);
+    r.EndFrame();
+    std::vector<uint8_t> pixels;
+    target.ReadPixels(pixels);
+    if (!savePath.empty()) target.SavePng(savePath);
+    return Pixels(w, h, std::move(pixels));
 }
 
 class UiTest : public ::testing::Test {
 public:
-    static bool HaveGl() { return Gl().renderer != nullptr; }
+    static bool HaveGl() { return engine::testing::SharedRenderer(nullptr) != nullptr; }
 
 protected:
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
@@ -114,31 +103,12 @@ protected:
         Up(p);
     }
 
-    // Draws the frame's passes (as the render module does) into a w x h capture of the screen.
     Pixels Capture(int w, int h, Color clear = Color::Black(), const std::string& savePath = {}) {
-        Renderer& r = *Gl().renderer;
-        RenderTarget target(w, h, 4);
-        EXPECT_TRUE(target.Valid()) << target.Error();
-        r.BeginFrame(&target, {}, clear);
-        FrameContext ctx{r, {w, h}, true};
-        RenderPasses::RunAll(ctx);
-        r.EndFrame();
-        std::vector<uint8_t> pixels;
-        target.ReadPixels(pixels);
-        if (!savePath.empty()) target.SavePng(savePath);
-        return Pixels(w, h, std::move(pixels));
+        return DrawScreen(w, h, clear, savePath);
     }
 };
 
-// Skips a pixel test where no GL context can be made at all (anything else is a failure).
-#define REQUIRE_GL()                                                  \
-    do {                                                              \
-        if (!::uitest::UiTest::HaveGl()) {                            \
-            const auto& gl = ::uitest::Gl();                          \
-            if (!gl.platform || !gl.platform->HasGraphics())          \
-                GTEST_SKIP() << gl.why;                               \
-            FAIL() << gl.why;                                         \
-        }                                                             \
-    } while (0)
+// Pixel tests start with REQUIRE_GL() of the shared drawing kit: a skip where no GL context can
+// be made at all, a failure for anything else.
 
 }  // namespace uitest

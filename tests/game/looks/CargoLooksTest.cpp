@@ -267,11 +267,11 @@ TEST(CargoLooksPixels, FacesCrateAndBeltsShowWhereTheyAre) {
     const PassengerLook& middle = content::PassengerLooks()[2];
 
     // The shirt of the middle figure is its look's colour, the largest patch of it.
-    const Rgb shirt = shot.At(s.Screen(s.passengers[1]->transform().TransformPoint({0.f, 0.3f, 0.12f})));
+    const Rgba shirt = shot.AtScreen(s.Screen(s.passengers[1]->transform().TransformPoint({0.f, 0.3f, 0.12f})));
     EXPECT_GT(shirt.g, shirt.r + 40) << "the middle figure wears green";
 
     // The wooden crate's front reads as warm brown.
-    const Rgb wood = shot.At(s.Screen(s.crate->transform().TransformPoint({0.1f, 0.1f, -0.2f})));
+    const Rgba wood = shot.AtScreen(s.Screen(s.crate->transform().TransformPoint({0.1f, 0.1f, -0.2f})));
     EXPECT_GT(wood.r, wood.g + 20);
     EXPECT_GT(wood.g, wood.b + 20);
 
@@ -281,7 +281,7 @@ TEST(CargoLooksPixels, FacesCrateAndBeltsShowWhereTheyAre) {
     for (size_t i = 2; i + 2 < s.dotted.size(); ++i) {
         for (int k = 0; k < 8; ++k) {
             const Vector3 p = Vec::Lerp(s.dotted[i], s.dotted[i + 1], float(k) / 8.f);
-            const Rgb c = shot.At(s.Screen(p));
+            const Rgba c = shot.AtScreen(s.Screen(p));
             const bool white = c.r > 225 && c.g > 225 && c.b > 225;
             on += white;
             if (wasOn && !white) ++gaps;
@@ -293,7 +293,7 @@ TEST(CargoLooksPixels, FacesCrateAndBeltsShowWhereTheyAre) {
     // The tight strap is red all along its middle.
     int red = 0, samples = 0;
     for (size_t i = 2; i + 2 < s.tight.size(); ++i, ++samples) {
-        const Rgb c = shot.At(s.Screen(s.tight[i]));
+        const Rgba c = shot.AtScreen(s.Screen(s.tight[i]));
         red += c.r > 150 && c.r > c.g + 80 && c.r > c.b + 80;
     }
     EXPECT_EQ(red, samples);
@@ -304,13 +304,13 @@ TEST(CargoLooksPixels, FacesCrateAndBeltsShowWhereTheyAre) {
     Pixels face = s.w.Capture("face");
     // The chin below the smile shows the skin. Light and shade scale the channels alike, so
     // the skin keeps its balance of red to green.
-    const Rgb chin = face.At(s.OnHead(1, Head(0.f, 0.035f, 0.14f)));
+    const Rgba chin = face.AtScreen(s.OnHead(1, Head(0.f, 0.035f, 0.14f)));
     EXPECT_GT(chin.r, chin.b + 25) << "skin is warm";
     EXPECT_NEAR(float(chin.r) / float(std::max(chin.g, 1)), middle.skin.r / middle.skin.g, 0.35f);
     // Each eye: white above the dark pupil.
     for (float side : {-1.f, 1.f}) {
-        const Rgb pupil = face.At(s.OnHead(1, Head(side * 0.052f, 0.144f, 0.16f)));
-        const Rgb white = face.At(s.OnHead(1, Head(side * 0.056f, 0.183f, 0.14f)));
+        const Rgba pupil = face.AtScreen(s.OnHead(1, Head(side * 0.052f, 0.144f, 0.16f)));
+        const Rgba white = face.AtScreen(s.OnHead(1, Head(side * 0.056f, 0.183f, 0.14f)));
         EXPECT_LT(pupil.Brightness(), 200) << side;
         EXPECT_GT(white.Brightness(), 560) << side;
     }
@@ -347,7 +347,7 @@ TEST(CargoLooksPixels, EveryLookWearsItsColours) {
         Pixels shot = w.Capture(std::string("lineup-") + side);
         for (size_t i = 0; i < looks.size(); ++i) {
             // The chest, off the middle so an arm never covers it.
-            const Rgb c = shot.At(camera.WorldToScreenPoint(figures[i]->transform().TransformPoint({0.f, 0.25f, 0.f})));
+            const Rgba c = shot.AtScreen(camera.WorldToScreenPoint(figures[i]->transform().TransformPoint({0.f, 0.25f, 0.f})));
             const Color want = looks[i].shirt;
             // Lit, so compared by which channel leads rather than by value.
             const int wantTop = want.r >= want.g && want.r >= want.b ? 0 : (want.g >= want.b ? 1 : 2);
@@ -384,10 +384,10 @@ TEST(CargoLooksPixels, ABuckleShowsItsMetalAndItsStrap) {
     line.textureMode = LineTextureMode::Tile;
     line.SetSharedMaterial(game::NamedMaterials::Find("BeltGreen"));
     Pixels shot = w.Capture("buckle");
-    const Rgb plate = shot.At(camera.WorldToScreenPoint({0.f, 0.07f, -0.03f}));
+    const Rgba plate = shot.AtScreen(camera.WorldToScreenPoint({0.f, 0.07f, -0.03f}));
     EXPECT_LT(std::abs(plate.r - plate.b), 40) << "grey metal";
     EXPECT_GT(plate.Brightness(), 300);
-    const Rgb stub = shot.At(camera.WorldToScreenPoint({0.1f, 0.f, -0.012f}));
+    const Rgba stub = shot.AtScreen(camera.WorldToScreenPoint({0.1f, 0.f, -0.012f}));
     EXPECT_GT(stub.g, stub.r + 50) << "the stub is the strap's green";
 }
 
@@ -424,7 +424,7 @@ TEST(CargoLooksPixels, EachCrateKindShowsItsMaterial) {
     }
     Pixels shot = w.Capture("crates");
     for (size_t i = 0; i < crates.size(); ++i) {
-        const Rgb px = shot.At(camera.WorldToScreenPoint(crates[i]->transform().TransformPoint(cases[i].probe)));
+        const Rgba px = shot.AtScreen(camera.WorldToScreenPoint(crates[i]->transform().TransformPoint(cases[i].probe)));
         if (cases[i].variant < 2) {
             EXPECT_GT(px.r, px.g + 15) << cases[i].kind;
             EXPECT_GT(px.g, px.b + 25) << cases[i].kind;

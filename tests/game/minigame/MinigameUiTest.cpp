@@ -33,17 +33,7 @@ struct UiEnv : gametest::GameEnv {
     ~UiEnv() { Resources::Clear(); }
 
     Pixels Capture(const char* name) {
-        uitest::SharedGl& gl = uitest::Gl();
-        RenderTarget target(1080, 1920, 4);
-        EXPECT_TRUE(target.Valid()) << target.Error();
-        gl.renderer->BeginFrame(&target, {}, Color::Black());
-        FrameContext ctx{*gl.renderer, {1080, 1920}, true};
-        RenderPasses::RunAll(ctx);
-        gl.renderer->EndFrame();
-        std::vector<uint8_t> pixels;
-        target.ReadPixels(pixels);
-        if (const std::string path = uitest::CapturePath(name); !path.empty()) target.SavePng(path);
-        return Pixels(1080, 1920, std::move(pixels));
+        return uitest::DrawScreen(1080, 1920, Color::Black(), uitest::CapturePath(name));
     }
     // The screen point at `radius` from the needle's pivot, at `degrees` (0 right, 90 up).
     Vector2 OnDial(float radius, float degrees) const {
