@@ -179,20 +179,10 @@ struct Showcase {
     std::vector<Vector3> dotted, tight;
 
     Showcase() {
-        GameObject& cam = w.Create("Camera");
-        cam.tag = "MainCamera";
-        cam.transform().SetPosition({0.f, 1.4f, -5.2f});
-        cam.transform().LookAt({0.f, 0.62f, 0.f});
-        camera = &cam.Add<Camera>();
-        camera->fieldOfView = 40.f;
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color::Hex(0xbfe6ff);
+        camera = &w.Stage({0.f, 1.4f, -5.2f}, {0.f, 0.62f, 0.f});
         RenderSettings& rs = RenderSettings::Current();
         rs.ambientSkyColor = Color::Hex(0xb8c6e0);
         rs.ambientGroundColor = Color::Hex(0x8a8070);
-        GameObject& sun = w.Create("Sun");
-        sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
-        sun.Add<Light>().intensity = 0.6f;
         GameObject& ground = w.Create("Ground");
         ground.Add<MeshFilter>().SetSharedMesh(std::make_shared<Mesh>(Meshes::Plane(20.f, 20.f, 2)));
         auto grass = std::make_shared<Material>(ShaderKind::Lit);
@@ -322,17 +312,7 @@ TEST(CargoLooksPixels, FacesCrateAndBeltsShowWhereTheyAre) {
 TEST(CargoLooksPixels, EveryLookWearsItsColours) {
     REQUIRE_GL();
     World w({960, 540}, true);
-    GameObject& cam = w.Create("Camera");
-    cam.tag = "MainCamera";
-    cam.transform().SetPosition({0.f, 1.1f, -4.4f});
-    cam.transform().LookAt({0.f, 0.7f, 0.f});
-    Camera& camera = cam.Add<Camera>();
-    camera.fieldOfView = 40.f;
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color::Hex(0xbfe6ff);
-    GameObject& sun = w.Create("Sun");
-    sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
-    sun.Add<Light>().intensity = 0.6f;
+    Camera& camera = w.Stage({0.f, 1.1f, -4.4f}, {0.f, 0.7f, 0.f});
 
     const auto& looks = content::PassengerLooks();
     std::vector<GameObject*> figures;
@@ -362,17 +342,7 @@ TEST(CargoLooksPixels, EveryLookWearsItsColours) {
 TEST(CargoLooksPixels, ABuckleShowsItsMetalAndItsStrap) {
     REQUIRE_GL();
     World w({256, 256}, true);
-    GameObject& cam = w.Create("Camera");
-    cam.tag = "MainCamera";
-    cam.transform().SetPosition({0.1f, 0.12f, -0.55f});
-    cam.transform().LookAt({0.1f, 0.f, 0.f});
-    Camera& camera = cam.Add<Camera>();
-    camera.fieldOfView = 40.f;
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color::Hex(0xbfe6ff);
-    GameObject& sun = w.Create("Sun");
-    sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
-    sun.Add<Light>().intensity = 0.6f;
+    Camera& camera = w.Stage({0.1f, 0.12f, -0.55f}, {0.1f, 0.f, 0.f});
     GameObject& connector = w.Create("Connector");
     Transform& rotator = content::DressBeltConnector(connector, content::BeltColor("BeltGreen"));
     rotator.SetLocalEulerAngles({0.f, 90.f, 0.f});  // facing +x, where the other end would be
@@ -396,17 +366,7 @@ TEST(CargoLooksPixels, ABuckleShowsItsMetalAndItsStrap) {
 TEST(CargoLooksPixels, EachCrateKindShowsItsMaterial) {
     REQUIRE_GL();
     World w({720, 320}, true);
-    GameObject& cam = w.Create("Camera");
-    cam.tag = "MainCamera";
-    cam.transform().SetPosition({0.f, 0.9f, -2.4f});
-    cam.transform().LookAt({0.f, 0.2f, 0.f});
-    Camera& camera = cam.Add<Camera>();
-    camera.fieldOfView = 40.f;
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color::Hex(0xbfe6ff);
-    GameObject& sun = w.Create("Sun");
-    sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
-    sun.Add<Light>().intensity = 0.6f;
+    Camera& camera = w.Stage({0.f, 0.9f, -2.4f}, {0.f, 0.2f, 0.f});
     struct Case {
         int variant;
         Vector3 probe;  // on the front face (-z), clear of frames, tape and labels

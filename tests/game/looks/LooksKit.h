@@ -21,6 +21,22 @@ struct World : ::engine::testing::World {
         Physics::SetGravity(Vector3{0.f});
     }
     Pixels Capture(const std::string& tag) { return CaptureFrame("looks-" + tag); }
+
+    // The main camera at `from` looking at `at` over a plain sky-blue backdrop, and the sun.
+    Camera& Stage(const Vector3& from, const Vector3& at) {
+        GameObject& cam = Create("Camera");
+        cam.tag = "MainCamera";
+        cam.transform().SetPosition(from);
+        cam.transform().LookAt(at);
+        Camera& camera = cam.Add<Camera>();
+        camera.fieldOfView = 40.f;
+        camera.clearFlags = CameraClearFlags::SolidColor;
+        camera.backgroundColor = Color::Hex(0xbfe6ff);
+        GameObject& sun = Create("Sun");
+        sun.transform().SetEulerAngles({50.f, 20.f, 0.f});
+        sun.Add<Light>().intensity = 0.6f;
+        return camera;
+    }
 };
 
 }  // namespace looks
