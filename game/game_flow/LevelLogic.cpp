@@ -14,9 +14,12 @@ LevelInfo* LevelLogic::Info() {
     int tutorial = GlobalParameters::LevelNumberTutorial();
     if (tutorial >= 0 && tutorial < static_cast<int>(levels->tutorial.size())) return levels->tutorial[tutorial].Get();
     int count = static_cast<int>(levels->main.size());
-    int index = GlobalParameters::LevelNumber();
+    const int stored = GlobalParameters::LevelNumber();
+    int index = stored;
     if (index < 0 || index >= count) index = 0;
-    GlobalParameters::SetLevelNumber(index);
+    // Written back only when corrected: Info is read by every part that wants the level, and an
+    // unchanged counter need not cost a store commit at each read.
+    if (index != stored) GlobalParameters::SetLevelNumber(index);
     if (index < count && levels->main[index]) return levels->main[index].Get();
     for (int i = 0; i < count; ++i)
         if (levels->main[i]) {
