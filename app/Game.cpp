@@ -13,7 +13,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/platform/Device.h"
-#include "engine/render/RenderModule.h"
+#include "engine/scene/RenderModule.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiModule.h"
 #include "tools/autoplay/AutoplayBot.h"

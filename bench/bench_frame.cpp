@@ -32,7 +32,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "engine/core/Core.h"
-#include "engine/render/RenderModule.h"
+#include "engine/scene/RenderModule.h"
 #include "engine/render/RenderPasses.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/SceneComponents.h"

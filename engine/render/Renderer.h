@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLists.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneLists.h"

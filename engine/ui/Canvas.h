@@ -14,7 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

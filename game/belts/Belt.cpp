@@ -1,6 +1,6 @@
 #include "game/belts/Belts.h"
 
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 #include "game/sound/SoundPlayer.h"
 
 namespace game {
@@ -25,9 +25,8 @@ const std::vector<Vector3>& Belt::Points() const {
 void Belt::OnFirstFrame() {
     // After the level ends the lines follow the points again, so a belt torn loose by the fall
     // is drawn where its points are.
-    GameLogic* logic = GameLogic::Instance;
-    if (logic && logic->_events)
-        _endedSubscription.connection = logic->Events().Ended.Subscribe([this] { _isNeedToUpdate = true; });
+    if (GameEventsHolder* events = LevelState::Events())
+        _endedSubscription.connection = events->Ended.Subscribe([this] { _isNeedToUpdate = true; });
 }
 
 void Belt::OnDestroy() { _endedSubscription.connection.Disconnect(); }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/physics/components/PhysicsComponents.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

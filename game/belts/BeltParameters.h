@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/Material.h"
-#include "game/game_flow/ObjectConfig.h"
+#include "game/common/ObjectConfig.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "game/belts/Belts.h"
 #include "game/cargo/Ragdoll.h"
-#include "game/game_flow/ComponentStorage.h"
+#include "game/common/ComponentStorage.h"
 
 namespace game {
 

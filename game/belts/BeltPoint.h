@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/physics/components/PhysicsComponents.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "game/belts/BeltParameters.h"
 #include "game/belts/BeltPoint.h"
 #include "game/belts/BeltRenderer.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -1,20 +1,15 @@
 #include <algorithm>
 
 #include "game/belts/Belts.h"
-#include "game/cargo/CollectionExtensions.h"
+#include "game/common/CollectionExtensions.h"
 #include "game/cargo/Shipment.h"
 #include "game/flight/Shake.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 
 namespace game {
 
 namespace {
 BeltParameters* Parameters() { return CurrentBeltParameters(); }
-
-bool LevelStarted() {
-    GameLogic* logic = GameLogic::Instance;
-    return logic && logic->_events && logic->Events().IsStarted;
-}
 }  // namespace
 
 void BeltsHandler::Setup() {
@@ -101,7 +96,7 @@ std::shared_ptr<Material> BeltsHandler::GetRandomMaterial(const std::vector<std:
 }
 
 void BeltsHandler::TryRemoveRandom() {
-    if (!LevelStarted()) return;
+    if (!LevelState::IsStarted()) return;
     bool anyHolding = false;
     for (auto& b : _belts)
         if (Belt* belt = b.Get(); belt && belt->IsFilled() && belt->IsHolding) anyHolding = true;
@@ -112,7 +107,7 @@ void BeltsHandler::TryRemoveRandom() {
     }
     // Nothing holds the cargo any more.
     if (ShipmentHandler* shipments = ShipmentHandler::Instance) shipments->EnableRagdoll();
-    GameLogic::Instance->LevelFail();
+    LevelState::Fail();
 }
 
 void BeltsHandler::RemoveRandom() {

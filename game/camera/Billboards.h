@@ -3,7 +3,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/RenderComponent.h"
 #include "engine/ui/Canvas.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

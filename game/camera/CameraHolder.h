@@ -2,7 +2,7 @@
 // Holds the game's main camera for whoever casts rays through the screen (the touch handlers,
 // the dragging) or tweens its field of view (the camera states).
 #include "engine/scene/Camera.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/RenderComponent.h"
-#include "game/Common.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/Common.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Camera.h"
 #include "game/camera/CameraHolder.h"
-#include "game/game_flow/ComponentStorage.h"
+#include "game/common/ComponentStorage.h"
 #include "game/input/TouchHandlers.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/physics/components/Rigidbody.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object's local rotation where it was before the first frame, whatever turns it
 // in between (a parent's swing, a tween, a collision).
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/physics/components/Collider.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

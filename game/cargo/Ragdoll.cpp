@@ -4,7 +4,7 @@
 
 #include "game/cargo/Drag.h"
 #include "game/cargo/Shipment.h"
-#include "game/game_flow/ComponentStorage.h"
+#include "game/common/ComponentStorage.h"
 
 namespace game {
 

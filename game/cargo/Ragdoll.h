@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/physics/components/PhysicsComponents.h"
-#include "game/game_flow/ExtendedMono.h"
-#include "game/game_flow/ObjectConfig.h"
+#include "game/common/ExtendedMono.h"
+#include "game/common/ObjectConfig.h"
 
 namespace engine {
 class AssetReader;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 
 namespace game {
 
@@ -120,7 +120,7 @@ bool ShipmentHandler::Remove(ShipmentBase* shipment) {
 
 void ShipmentHandler::FailWhenEmpty() {
     if (!Shipments.empty()) return;
-    if (GameLogic::Instance) GameLogic::Instance->LevelFail();
+    LevelState::Fail();
 }
 
 void ShipmentHandler::OnFell(ShipmentBase* shipment) {
@@ -150,13 +150,13 @@ std::vector<Transform*> ShipmentHandler::ShipmentTransforms() const {
 
 void ShipmentHandler::OnFirstFrame() {
     DisableDrag();
-    if (!GameLogic::Instance) {
+    GameEventsHolder* events = LevelState::Events();
+    if (!events) {
         Log::Warning("ShipmentHandler: no game controller, so victory and defeat leave the cargo as it is");
         return;
     }
-    GameEventsHolder& events = GameLogic::Instance->Events();
-    _subs.Add(events.Victory.Subscribe([this] { DisableRagdoll(); }));
-    _subs.Add(events.Defeat.Subscribe([this] { OnLevelFailure(); }));
+    _subs.Add(events->Victory.Subscribe([this] { DisableRagdoll(); }));
+    _subs.Add(events->Defeat.Subscribe([this] { OnLevelFailure(); }));
 }
 
 void ShipmentHandler::OnDestroy() {

@@ -6,7 +6,7 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Collision.h"
 #include "engine/scene/MeshRenderer.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

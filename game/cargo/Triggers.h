@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/physics/components/PhysicsComponents.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The main configuration's sections for the flight's gravity and the camera shake.
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Math.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/physics/components/Physics.h"
 #include "game/game_flow/Configs.h"
-#include "game/flight/LevelEvents.h"
+#include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
 
@@ -20,7 +20,7 @@ void GravityChanger::ApplyGravity() { Physics::SetGravity(Parameters().value); }
 
 void GravityChanger::OnPhysicsStep() {
     if (!_isUpdatingEnabled || !Parameters().increasing.enabled) return;
-    GameEventsHolder* events = CurrentLevelEvents();
+    GameEventsHolder* events = LevelState::Events();
     if (!events || !events->IsPlaying()) return;
     RocketBase* rocket = LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr;
     RocketMovement* movement = rocket ? rocket->Movement() : nullptr;

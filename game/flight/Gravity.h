@@ -1,7 +1,7 @@
 #pragma once
 // The world's gravity over a level: none while the cargo is loaded, the configured pull from
 // the launch, and a vertical part that fades with the height the rocket has covered.
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/flight/FlightParameters.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include "engine/physics/components/Collider.h"
 #include "game/cargo/Triggers.h"
-#include "game/flight/LevelEvents.h"
+#include "game/common/LevelState.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ void GroundMover::OnCreate() { TakeInitialPosition(); }
 void GroundMover::OnFirstFrame() {
     TakeInitialPosition();
     // A drop still waiting when the level ends is cancelled; one already moving goes on.
-    if (GameEventsHolder* events = CurrentLevelEvents()) _subs.Add(events->Ended.Subscribe([this] { StopAllRoutines(); }));
+    if (GameEventsHolder* events = LevelState::Events()) _subs.Add(events->Ended.Subscribe([this] { StopAllRoutines(); }));
 }
 
 void GroundMover::OnDestroy() {

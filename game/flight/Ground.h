@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

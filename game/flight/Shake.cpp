@@ -6,7 +6,7 @@
 #include "game/belts/Belts.h"
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/Configs.h"
-#include "game/flight/LevelEvents.h"
+#include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
 
@@ -25,7 +25,7 @@ void CameraShake::OnCreate() { FindCamera(); }
 void CameraShake::OnFirstFrame() {
     FindCamera();  // a camera added after this behaviour is found here
     // Every level end settles the camera, whatever was shaking it.
-    if (GameEventsHolder* events = CurrentLevelEvents()) _subs.Add(events->Ended.Subscribe([this] { StopShake(); }));
+    if (GameEventsHolder* events = LevelState::Events()) _subs.Add(events->Ended.Subscribe([this] { StopShake(); }));
 }
 
 void CameraShake::OnDestroy() { _subs.Clear(); }
@@ -119,7 +119,7 @@ std::vector<Ref<Belt>> CurrentBelts() {
 }  // namespace
 
 void MainShaker::Shake(float multiplier) {
-    if (!IsLevelStarted()) return;
+    if (!LevelState::IsStarted()) return;
     _isShaking = true;
     if (_cameraShake) _cameraShake->StartShake();
     for (auto& belt : CurrentBelts())
@@ -145,7 +145,7 @@ void MainShaker::EndShake() {
     _isShaking = false;
     // A level ended within the jolt: its belts have been dealt with by its verdict (the cargo
     // frozen on a win, the belts taken off on a loss), and must not start holding again.
-    if (!IsLevelStarted()) return;
+    if (!LevelState::IsStarted()) return;
     for (auto& belt : CurrentBelts())
         if (belt) belt->StartConnect();
 }

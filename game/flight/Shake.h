@@ -4,7 +4,7 @@
 // (This header is the contract other subsystems use; the shake code fills in the rest.)
 #include "engine/camera/VirtualCamera.h"
 #include "game/flight/FlightParameters.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace engine {
 struct AsyncOperation;

@@ -5,7 +5,7 @@
 
 #include "game/belts/BeltParameters.h"
 #include "game/flight/FlightParameters.h"
-#include "game/game_flow/ObjectConfig.h"
+#include "game/common/ObjectConfig.h"
 #include "game/minigame/FuelMinigameParameters.h"
 #include "game/rocket/RocketPreferences.h"
 #include "game/skins/VisualData.h"

@@ -25,6 +25,7 @@ void GameLogic::SetIsTutorialCompleted(bool) { Prefs::SetInt("TUTORIAL_COMPLETED
 
 void GameLogic::OnCreate() {
     Instance = this;
+    LevelState::SetController(this);
     Application::SetTargetFrameRate(ConfigHandler::Main()->targetFrameRate);
 }
 

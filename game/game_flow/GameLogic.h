@@ -2,9 +2,11 @@
 // The game controller: runs the level loop of the game scene.
 #include <vector>
 
-#include "game/game_flow/ExtendedMono.h"
-#include "game/game_flow/GameEventsHolder.h"
+#include "game/common/ExtendedMono.h"
+#include "game/common/GameEventsHolder.h"
+#include "game/common/LevelState.h"
 #include "game/game_flow/GameState.h"
+#include "game/game_flow/Progress.h"
 
 namespace game {
 
@@ -14,7 +16,7 @@ public:
     virtual void Clear() = 0;
 };
 
-class GameLogic : public ExtendedMono {
+class GameLogic : public ExtendedMono, public ILevelController {
 public:
     static GameLogic* Instance;
     // Generators that clear themselves at every restart; they add themselves when created and
@@ -36,14 +38,16 @@ public:
     void OnFirstFrame() override;
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
+        LevelState::ClearController(this);
     }
+    GameEventsHolder* LevelEvents() const override { return _events ? _events.Get() : nullptr; }
 
     void Restart();
     void ClearLevel();
     void SetPause();
     void SetPauseSettings();
-    void LevelWin();
-    void LevelFail();
+    void LevelWin() override;
+    void LevelFail() override;
     void NextLevel();
 
 private:

@@ -91,12 +91,12 @@ StateMachine& GameStateHandler::Machine() {
 }
 
 void GameStateHandler::OnFirstFrame() {
-    GameLogic* logic = GameLogic::Instance;
-    if (!logic || !logic->_events) {
+    GameEventsHolder* events = LevelState::Events();
+    if (!events) {
         Log::Warning("GameStateHandler: no game controller with events; the states are not left at a level's end");
         return;
     }
-    _subs.Add(logic->Events().Ended.Subscribe([this] {
+    _subs.Add(events->Ended.Subscribe([this] {
         if (_stateMachine) _stateMachine->ChangeState(nullptr);  // leave the current state
     }));
 }

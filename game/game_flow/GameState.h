@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/game_flow/ExtendedMono.h"
-#include "game/game_flow/StateMachine.h"
+#include "game/common/ExtendedMono.h"
+#include "game/common/StateMachine.h"
 
 namespace game {
 

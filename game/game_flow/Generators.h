@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/game_flow/Configs.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 #include "game/game_flow/GameLogic.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Chooses the current level from the saved counters and builds it at every preparation.
 #include "game/game_flow/Configs.h"
 #include "game/flight/Ground.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -64,4 +64,9 @@ void Economy::SetCoinsCount(double v) { WriteCounter("CoInS_Counter", v); }
 double Economy::KeysCount() { return ReadCounter("KeYs_Counter", 0); }
 void Economy::SetKeysCount(double v) { WriteCounter("KeYs_Counter", v); }
 
+void RewardInGame::Complete() const {
+    Economy::SetCoinsCount(Economy::CoinsCount() + static_cast<double>(static_cast<float>(coinsCount)));
+    Economy::SetKeysCount(Economy::KeysCount() + keyCount);
+}
+
 }  // namespace game

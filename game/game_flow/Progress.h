@@ -38,6 +38,14 @@ public:
     static void SetWinCountSinceLastUnlock(double v);
 };
 
+// The reward of the level being played; a new one at every level start.
+class RewardInGame {
+public:
+    int coinsCount = 0;
+    int keyCount = 0;
+    void Complete() const;
+};
+
 class Economy {
 public:
     static double CoinsCount();

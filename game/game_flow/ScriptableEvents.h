@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Forwards the five lifecycle events to event assets, so objects made in the editor can react
 // to them without code. Forwarders exist exactly while this object is active.
-#include "game/game_flow/GameEventsHolder.h"
+#include "game/common/GameEventsHolder.h"
 #include "game/game_flow/ScriptableEvents.h"
 
 namespace game {

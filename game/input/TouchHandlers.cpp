@@ -5,7 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/camera/CameraHolder.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ TouchHandler* TouchHandlersUpdater::Find(CurrentTouchType type) {
 }
 
 void TouchHandlersUpdater::OnFrame() {
-    if (!GameLogic::Instance || !GameLogic::Instance->Events().IsStarted) return;
+    if (!LevelState::IsStarted()) return;
     for (TouchHandler& h : handlers) h.UpdateHandler();
 }
 

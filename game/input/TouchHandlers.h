@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ui/PointerEvent.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace engine {
 class Camera;

@@ -4,17 +4,12 @@
 
 #include "engine/ui/EventSystem.h"
 #include "game/game_flow/Configs.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 #include "game/sound/SoundPlayer.h"
 
 namespace game {
 
 namespace {
-bool LevelIsPlaying() {
-    const GameLogic* logic = GameLogic::Instance;
-    return logic && logic->Events().IsPlaying();
-}
-
 // Where this frame's press went down (the pointer may have moved on within the frame).
 Vector2 PressPosition() {
     for (const InputEvent& e : Engine::Current().input().frameEvents())
@@ -66,7 +61,7 @@ void FuelMinigame::OnUpdate() {
     if (!IsActive() || _isPaused || !Input::GetMouseButtonDown(0)) return;
     // A paused or finished level takes no minigame taps, and a tap meant for a control is not
     // also a minigame tap.
-    if (!LevelIsPlaying() || PressIsOnInterface()) return;
+    if (!LevelState::IsPlaying() || PressIsOnInterface()) return;
     OnPointerDown();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/minigame/MinigameCommand.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/minigame/FuelMinigameProgress.h"
 
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 
 namespace game {
@@ -28,7 +28,7 @@ void FuelMinigameProgress::UpdateProgress(float value) {
     const float filling = hitsToWin > 0 ? _progress / static_cast<float>(hitsToWin) : 1.f;
     if (_visualizer) _visualizer->UpdateFilling(filling);
     // LevelWin acts only while the level is started and ends it, so later hits never win twice.
-    if (_progress >= static_cast<float>(hitsToWin) && GameLogic::Instance) GameLogic::Instance->LevelWin();
+    if (_progress >= static_cast<float>(hitsToWin)) LevelState::Win();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The progress the fuel minigame's hits gather since its activation, shown on a bar; reaching
 // the level's hits to win wins the level.
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/ui/ProgressVisualizers.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the minigames played during flight. The scene binds Activate and Deactivate to
 // the flight state's entry and exit; onStarted and onCompleted tell the rest of the scene.
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/assets/AssetReader.h"
 #include "game/flight/Shake.h"
-#include "game/flight/LevelEvents.h"
+#include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/minigame/FuelMinigameProgress.h"
 #include "game/rocket/Rocket.h"
@@ -34,7 +34,7 @@ void Jolt(float multiplier) {
 void RemoveBeltCommand::Execute() {
     AddFuel();
     UpdateProgress();
-    if (!IsLevelStarted()) return;
+    if (!LevelState::IsStarted()) return;
     RocketBase* rocket = CurrentRocket();
     if (BeltsHandler* belts = rocket ? rocket->Belts() : nullptr) belts->TryRemoveRandom();
 }
@@ -47,19 +47,19 @@ void RotateRocketCommand::Wobble() const {
 void RotateRocketCommand::Execute() {
     AddFuel();
     UpdateProgress();
-    if (IsLevelStarted()) Wobble();
+    if (LevelState::IsStarted()) Wobble();
 }
 
 void ShakeCommand::Execute() {
     AddFuel();
     UpdateProgress();
-    if (IsLevelStarted()) Jolt(_multiplier);
+    if (LevelState::IsStarted()) Jolt(_multiplier);
 }
 
 void RotateAndShakeCommand::Execute() {
     AddFuel();
     UpdateProgress();
-    if (!IsLevelStarted()) return;
+    if (!LevelState::IsStarted()) return;
     Wobble();
     Jolt(_shakeForceMultiplier);
 }

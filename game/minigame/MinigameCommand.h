@@ -3,7 +3,7 @@
 // tank and the minigame's progress (which may win the level); the kinds differ only in the
 // penalty that follows. Commands are plain values held by the main configuration, chosen per
 // zone with a "$type", and keep no state of their own.
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

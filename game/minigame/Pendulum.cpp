@@ -1,7 +1,7 @@
 #include "game/minigame/Pendulum.h"
 
 #include "game/game_flow/Configs.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 
 namespace game {
 
@@ -40,8 +40,7 @@ void Pendulum::Unpause() {
 }
 
 void Pendulum::OnFrame() {
-    const GameLogic* logic = GameLogic::Instance;
-    if (logic && logic->Events().IsPlaying()) OnUpdate();
+    if (LevelState::IsPlaying()) OnUpdate();
 }
 
 void Pendulum::OnUpdate() {

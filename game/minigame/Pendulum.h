@@ -4,7 +4,7 @@
 // through a progress visualizer that flips its direction at each end.
 #include <memory>
 
-#include "game/game_flow/CallbackTimer.h"
+#include "game/common/CallbackTimer.h"
 #include "game/ui/ProgressVisualizers.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/rocket/Fuel.h"
 
 #include "game/game_flow/Configs.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 
 namespace game {
 
@@ -45,7 +45,7 @@ void FuelStorage::RemoveFuel(float value) {
 void FuelStorage::OnInited() {
     // Only an empty tank loses the level (the reaction hears every value, full ones too).
     _subs.Add(IsEmpty->Subscribe([](const bool& empty) {
-        if (empty && GameLogic::Instance) GameLogic::Instance->LevelFail();
+        if (empty) LevelState::Fail();
     }));
     Initialized().Raise(this);
 }
@@ -53,7 +53,7 @@ void FuelStorage::OnInited() {
 Routine FuelStorage::Decreasing() {
     while (Amount && Amount->Value() > 0.f) {
         // The game stands still while paused: no fuel burns then.
-        if (!GameLogic::Instance || !GameLogic::Instance->Events().IsPaused)
+        if (!LevelState::IsPaused())
             RemoveFuel(ConfigHandler::Main()->rocket.fuel.decreaseRate);
         co_await NextFrame{};
     }
@@ -96,7 +96,7 @@ void FuelEffects::OnFirstFrame() {
 }
 
 void FuelEffects::OnFuelChanged(float value) {
-    if (!GameLogic::Instance || !GameLogic::Instance->Events().IsPlaying()) return;
+    if (!LevelState::IsPlaying()) return;
     for (auto& e : _effects) {
         if (value < 0.5f) {
             if (e.pair.full) e.pair.full->rateOverTime = 0.f;
@@ -111,9 +111,10 @@ void FuelEffects::OnFuelChanged(float value) {
 // ---- FuelPresenter ----
 
 void FuelPresenter::OnFirstFrame() {
-    _own.Add(GameLogic::Instance->Events().Preparing.Subscribe([this] {
-        if (_filler) _filler->DisableInstantly();
-    }));
+    if (GameEventsHolder* events = LevelState::Events())
+        _own.Add(events->Preparing.Subscribe([this] {
+            if (_filler) _filler->DisableInstantly();
+        }));
     _own.Add(FuelStorage::Initialized().Subscribe([this](FuelStorage* s) { Init(s); }));
 }
 
@@ -126,7 +127,7 @@ void FuelPresenter::Init(FuelStorage* storage) {
     _watch = Watch<float>(*this, [ref] { return ref ? ref->Value() : 0.f; }, [this](const float& v) { OnFuelAmountChanged(v); });
     _disposable.Add(storage->IsEmpty->Subscribe([this](const bool&) {
         if (!_filler) return;
-        if (GameLogic::Instance && GameLogic::Instance->Events().IsPlaying())
+        if (LevelState::IsPlaying())
             _filler->Disable();
         else
             _filler->DisableInstantly();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/ParticleSystem.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/rocket/RocketPreferences.h"
 #include "game/ui/ProgressVisualizers.h"
 

@@ -13,7 +13,7 @@ void PlayerPositionAdjuster::OnPhysicsStep() {
     // must not be pulled up after the departing rocket; and in flight the belts alone hold it,
     // so cargo that a penalty frees can fall off into the game-over volume.
     if (GameLogic* logic = GameLogic::Instance) {
-        if (!logic->_events || !logic->Events().IsStarted) return;
+        if (!LevelState::IsStarted()) return;
         if (logic->_states && !dynamic_cast<PreparationState*>(logic->States().CurrentState())) return;
     }
     std::vector<Transform*> shipments;

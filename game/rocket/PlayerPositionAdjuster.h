@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

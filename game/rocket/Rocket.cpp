@@ -1,8 +1,8 @@
 #include "game/rocket/Rocket.h"
 
-#include "game/cargo/CollectionExtensions.h"
+#include "game/common/CollectionExtensions.h"
 #include "game/game_flow/Configs.h"
-#include "game/game_flow/GameLogic.h"
+#include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 
 namespace game {
@@ -85,15 +85,15 @@ void Rocket::StopFly() {
 
 void Rocket::OnFirstFrame() {
     if (Fuel()) Fuel()->Init();
-    if (!GameLogic::Instance) return;  // a rocket shown outside a level (a test, a menu) only fuels up
-    GameEventsHolder& events = GameLogic::Instance->Events();
-    _subs.Add(events.Victory.Subscribe([this] {
+    GameEventsHolder* events = LevelState::Events();
+    if (!events) return;  // a rocket shown outside a level (a test, a menu) only fuels up
+    _subs.Add(events->Victory.Subscribe([this] {
         if (_finish) _finish->OnLevelWin();
     }));
-    _subs.Add(events.Defeat.Subscribe([this] {
+    _subs.Add(events->Defeat.Subscribe([this] {
         if (_finish) _finish->OnLevelFailure();
     }));
-    _subs.Add(events.Ended.Subscribe([this] {
+    _subs.Add(events->Ended.Subscribe([this] {
         if (Fuel()) Fuel()->StopDecreasing();
     }));
 }

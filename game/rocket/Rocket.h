@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/belts/Belts.h"
 #include "game/rocket/Fuel.h"
 

@@ -3,7 +3,7 @@
 // <data-dir>/notification_channels.json and scheduled notifications go to notifications.jsonl.
 #include <string>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

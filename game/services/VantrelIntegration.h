@@ -3,7 +3,7 @@
 // each call is appended to <data-dir>/analytics.jsonl, the queue a real uplink would drain.
 #include <string>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

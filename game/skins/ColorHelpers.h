@@ -1,6 +1,6 @@
 #pragma once
 // Hue-saturation-value and hue-saturation-lightness colours and a few colour utilities.
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Looks and skin records. A VisualData asset has no fields: its identity is the look.
 #include <string>
 
-#include "game/game_flow/ObjectConfig.h"
+#include "game/common/ObjectConfig.h"
 
 namespace game {
 

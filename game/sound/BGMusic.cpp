@@ -1,7 +1,7 @@
 #include "game/sound/BGMusic.h"
 
 #include "engine/store/Prefs.h"
-#include "game/cargo/CollectionExtensions.h"
+#include "game/common/CollectionExtensions.h"
 #include "game/sound/SoundConfig.h"
 #include "game/sound/SoundPlayer.h"
 

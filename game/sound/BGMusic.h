@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // be loaded again (the developer tools reload the boot scene); the copy that reload makes
 // removes itself at once, so the tune already playing goes on alone instead of doubling.
 // Keep it the first behaviour on its object: the copy is gone before the others on it wake.
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // BackgroundSound: plays the catalogue's "BackgroundMusic" on its audio source once the sound
 // system is ready, and keeps it muted while the player has music switched off.
 #include "engine/audio/AudioSource.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioModule.h"
-#include "game/game_flow/ObjectConfig.h"
+#include "game/common/ObjectConfig.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // SoundFx: one sounding effect, copied from the effect template for every sound played. A
 // one-shot removes itself shortly after its clip ends; a loop lives until it is stopped.
 #include "engine/audio/AudioSource.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

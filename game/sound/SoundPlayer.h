@@ -5,7 +5,7 @@
 // ever needs to check whether sound is up.
 #include <string>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/sound/SoundConfig.h"
 #include "game/sound/SoundFx.h"
 

@@ -8,7 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/game_flow/GameEventsHolder.h"
+#include "game/common/GameEventsHolder.h"
+#include "game/game_flow/Progress.h"
 #include "game/ui/Popup.h"
 
 namespace game {

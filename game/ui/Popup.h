@@ -10,7 +10,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/ui/RootProviders.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 #include "game/ui/RootProviders.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/Common.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/Common.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ImageIO.h"
-#include "engine/render/RenderModule.h"
+#include "engine/scene/RenderModule.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneComponents.h"

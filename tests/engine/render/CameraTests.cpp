@@ -2,7 +2,7 @@
 // back. No GL needed.
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 
 namespace engine {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/cargo/Layers.h"
 #include "game/cargo/Shipment.h"
 #include "game/cargo/Triggers.h"
-#include "game/game_flow/ComponentStorage.h"
+#include "game/common/ComponentStorage.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"

@@ -9,7 +9,7 @@
 #include "content/GameContent.h"
 #include "content/PhysicsTemplates.h"
 #include "engine/assets/Resources.h"
-#include "engine/render/RenderModule.h"
+#include "engine/scene/RenderModule.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"

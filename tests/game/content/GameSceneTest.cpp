@@ -6,7 +6,7 @@
 
 #include "content/GameContent.h"
 #include "engine/assets/Resources.h"
-#include "engine/render/RenderModule.h"
+#include "engine/scene/RenderModule.h"
 #include "engine/ui/UiModule.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/GameLogic.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/cargo/CollectionExtensions.h"
-#include "game/game_flow/CallbackTimer.h"
-#include "game/game_flow/ComponentStorage.h"
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/CollectionExtensions.h"
+#include "game/common/CallbackTimer.h"
+#include "game/common/ComponentStorage.h"
+#include "game/common/ExtendedMono.h"
 #include "game/game_flow/Progress.h"
 #include "game/skins/ColorHelpers.h"
 #include "tests/game/GameTestSupport.h"

@@ -2,7 +2,7 @@
 // The base of behaviours that run a callback later or once a condition holds. Both waits are
 // routines of this object, so they end without calling back when it is deactivated, destroyed
 // or stops its routines.
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

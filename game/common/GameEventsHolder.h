@@ -1,7 +1,7 @@
 #pragma once
 // The level lifecycle: the flags every Part consults and the five events they subscribe to.
 // Flags change before an event is raised, so subscribers already see the new state.
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 
@@ -34,13 +34,4 @@ public:
         Defeat.Raise();
     }
 };
-
-// The reward of the level being played; a new one at every level start.
-class RewardInGame {
-public:
-    int coinsCount = 0;
-    int keyCount = 0;
-    void Complete() const;
-};
-
 }  // namespace game

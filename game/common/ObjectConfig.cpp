@@ -1,4 +1,4 @@
-#include "game/game_flow/ObjectConfig.h"
+#include "game/common/ObjectConfig.h"
 
 #include <stdexcept>
 

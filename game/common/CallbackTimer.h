@@ -1,7 +1,7 @@
 #pragma once
 // A repeating countdown driven by its owner's own time step; at most one firing per Update,
 // and the overshoot is dropped (the pendulum reads elapsedTime for its curve).
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/game_flow/ExtendedMono.h"
+#include "game/common/ExtendedMono.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <stack>
 #include <unordered_map>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/assets/Asset.h"
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

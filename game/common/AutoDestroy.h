@@ -1,6 +1,6 @@
 #pragma once
 // Removes its own object a moment after its first frame (puffs, floating texts).
-#include "game/Common.h"
+#include "game/common/Common.h"
 
 namespace game {
 

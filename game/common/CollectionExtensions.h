@@ -21,14 +21,18 @@ public:
         return *it;
     }
 
+    // Next and Previous wrap around; a current value not in the list counts as before the
+    // first. None (the default value) for an empty list.
     template <class T>
     static T Next(const std::vector<T>& list, const T& current) {
+        if (list.empty()) return T{};
         int i = IndexOf(list, current);
         return i < static_cast<int>(list.size()) - 1 ? list[i + 1] : list[0];
     }
 
     template <class T>
     static T Previous(const std::vector<T>& list, const T& current) {
+        if (list.empty()) return T{};
         int i = IndexOf(list, current);
         return i > 0 ? list[i - 1] : list.back();
     }

@@ -1,4 +1,4 @@
-#include "engine/render/RenderModule.h"
+#include "engine/scene/RenderModule.h"
 
 #include <algorithm>
 
