@@ -166,6 +166,8 @@ TEST(CollectionExtensionsTest, NextPreviousAndRandom) {
     EXPECT_EQ(CollectionExtensions::Previous(one, 7), 7);
     std::vector<std::string> empty;
     EXPECT_EQ(CollectionExtensions::RandomElement(empty), "");
+    EXPECT_EQ(CollectionExtensions::Next(empty, std::string("a")), "");
+    EXPECT_EQ(CollectionExtensions::Previous(empty, std::string("a")), "");
     std::vector<int> seen(3, 0);
     for (int i = 0; i < 300; ++i) ++seen[CollectionExtensions::RandomElement(v) - 4];
     for (int n : seen) EXPECT_GT(n, 50);

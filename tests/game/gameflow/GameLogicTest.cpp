@@ -232,3 +232,49 @@ TEST(GameLogicTest, EmptyMainListIsReportedAndTheFlowGoesOn) {
     g.StartLevel();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels not found"));
 }
+
+TEST(LevelStateTest, AnswersNoLevelWithoutAControllerAndFollowsTheOneThatLives) {
+    {
+        gametest::GameEnv bare;  // no controller: every question reads "no level", verdicts do nothing
+        EXPECT_EQ(LevelState::Events(), nullptr);
+        EXPECT_FALSE(LevelState::IsStarted());
+        EXPECT_FALSE(LevelState::IsPlaying());
+        EXPECT_FALSE(LevelState::IsPaused());
+        LevelState::Win();
+        LevelState::Fail();
+        struct NoEventsYet : ILevelController {  // a controller whose builder has not set its events
+            GameEventsHolder* LevelEvents() const override { return nullptr; }
+            void LevelWin() override { ++verdicts; }
+            void LevelFail() override { ++verdicts; }
+            int verdicts = 0;
+        } early;
+        LevelState::SetController(&early);
+        EXPECT_EQ(LevelState::Events(), nullptr);
+        EXPECT_FALSE(LevelState::IsStarted());
+        LevelState::Fail();
+        EXPECT_EQ(early.verdicts, 1);
+        NoEventsYet other;
+        LevelState::ClearController(&other);  // not the registered one: changes nothing
+        LevelState::Win();
+        EXPECT_EQ(early.verdicts, 2);
+        LevelState::ClearController(&early);
+    }
+    LoopEnv g;
+    EXPECT_EQ(LevelState::Events(), g.events);
+    EXPECT_FALSE(LevelState::IsStarted());
+    g.StartLevel();
+    EXPECT_TRUE(LevelState::IsStarted());
+    EXPECT_TRUE(LevelState::IsPlaying());
+    g.logic->SetPause();
+    EXPECT_TRUE(LevelState::IsPaused());
+    EXPECT_FALSE(LevelState::IsPlaying());
+    g.logic->SetPause();
+    g.log.clear();
+    LevelState::Fail();
+    EXPECT_EQ(g.log, (std::vector<std::string>{"Defeat", "Ended"}));
+    EXPECT_FALSE(LevelState::IsStarted());
+    Destroy(&g.logic->gameObject());
+    g.Frames(1);
+    EXPECT_EQ(LevelState::Events(), nullptr);
+    LevelState::Win();  // the controller is gone: nothing to follow
+}
