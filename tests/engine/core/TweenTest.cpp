@@ -119,12 +119,15 @@ TEST_F(TweenFixture, DelayedCallsBelongToTheirOwnerOrTheScene) {
 
 TEST_F(TweenFixture, RotateBeyond360TurnsThroughEveryDegree) {
     t.SetLocalEulerAngles({0, 0, 0});
-    // The turn is summed frame by frame: two full turns, not the shortest way to the same pose.
-    Quaternion last = t.localRotation();
-    float turned = 0.f;
+    // The turn about z is summed frame by frame, each step taken the short way: two full turns
+    // forwards, not the shortest way to the same pose nor the long way back.
+    float lastZ = 0.f, turned = 0.f;
     Tween::LocalRotate(t, {0, 0, 720}, 1.f, RotateMode::FastBeyond360).SetEase(Ease::Linear).OnUpdate([&] {
-        turned += Quat::Angle(last, t.localRotation());
-        last = t.localRotation();
+        const float z = t.localEulerAngles().z;
+        float step = z - lastZ;
+        step -= 360.f * std::round(step / 360.f);
+        turned += step;
+        lastZ = z;
     });
     engine.RunFrames(15);  // a quarter of the way: 180 degrees
     EXPECT_NEAR(t.localEulerAngles().z, 180.f, 0.5f);
