@@ -1,5 +1,5 @@
 #pragma once
-// The game's "editor content": scenes and object templates, built by code.
+// The game's content: scenes and object templates, built by code.
 #include <string>
 
 #include "engine/core/Engine.h"

@@ -14,7 +14,8 @@ public:
 
     void Enable();
     void Disable();
-    // Fills _colliders from the object's tree (the editor's reset step).
+    // Fills _colliders from the object's tree; the rocket template's builder calls it once the
+    // buckle is built.
     void Reset();
 };
 

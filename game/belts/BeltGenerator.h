@@ -15,7 +15,7 @@ class BeltPoint;
 class BeltGenerator : public Behaviour {
 public:
     bool isFilled = true;
-    std::string _pointTemplate;  // a template whose root carries a BeltPoint (set in the editor)
+    std::string _pointTemplate;  // a template whose root carries a BeltPoint (the rocket template's builder sets it)
     float _accuracy = 0.1f;      // the wanted spacing; each generation stores the spacing used
     int bonesCount = 40;         // each generation stores the count it made
     std::vector<Ref<BeltPoint>> Bones;

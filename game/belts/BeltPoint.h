@@ -46,7 +46,8 @@ private:
     void TryFoundBone();
 };
 
-// Draws the laid positions of the belt on its object in the editor; nothing in the game.
+// A debug aid for the laid positions of the belt on its object: it holds their colour and
+// draws nothing in the game.
 class BeltPointDebug : public Behaviour {
 public:
     Color gizmosColor = Color::Red();

@@ -18,7 +18,7 @@ class Belt;
 
 class BeltsHandler : public Behaviour {
 public:
-    std::vector<Ref<Belt>> _belts;                  // in a fixed order (set in the editor)
+    std::vector<Ref<Belt>> _belts;                  // in a fixed order (the rocket template's builder sets it)
     std::vector<Ref<BeltConnector>> _beltEndPoints;  // the ends available for random pairing
     const std::vector<Ref<Belt>>& Belts() const { return _belts; }
     const std::vector<Ref<BeltConnector>>& BeltEndPoints() const { return _beltEndPoints; }

@@ -9,7 +9,7 @@ namespace game {
 class CameraHolder : public Behaviour {
 public:
     static CameraHolder* Instance;
-    Ref<Camera> _mainCamera;  // set in the editor
+    Ref<Camera> _mainCamera;  // set by the game scene's builder
 
     Camera* MainCamera() const { return _mainCamera.Get(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small decorations of scene objects: pulsing, punching, spinning, bobbing, moving to a point,
-// material swaps, and the editor's drawing aids (which do nothing at run time).
+// material swaps, and debug drawing aids (which hold their settings and draw nothing).
 #include <memory>
 #include <vector>
 
@@ -92,7 +92,7 @@ public:
     }
 };
 
-// The editor's drawing aids: fields only.
+// Debug drawing aids: fields only, nothing draws them.
 class GizmosCube : public Behaviour {
 public:
     Color gizmosColor = Color::White();

@@ -59,7 +59,7 @@ public:
     DynamicObstacle() = default;
     DynamicObstacle(const DynamicObstacle& o);
 
-    // Set in the editor.
+    // Set by the builder that adds the obstacle.
     std::unique_ptr<DynamicMovingType> _movingType;
     float _speed = 0.f;  // path cycles per second
     bool _autoMove = true;

@@ -1,5 +1,5 @@
 #pragma once
-// Gives a set of colliders one physics material, when an editor-bound event list asks.
+// Gives a set of colliders one physics material, when an event list its builder binds asks.
 #include <optional>
 #include <vector>
 
@@ -10,12 +10,12 @@ namespace game {
 
 class PhysicsMaterialSetter : public Behaviour {
 public:
-    // Set in the editor; none gives the colliders the default material.
+    // Set by the builder that adds it; none gives the colliders the default material.
     std::optional<PhysicsMaterial> _material;
-    // Filled at editing time (Reset) with every collider of its object and children.
+    // Filled by Reset with every collider of its object and children.
     std::vector<Ref<Collider>> _colliders;
 
-    // The editing-time fill, for the content builder to call once the object is built.
+    // The fill, for the content builder to call once the object is built.
     void Reset() {
         _colliders.clear();
         for (Collider* c : gameObject().GetAllInChildren<Collider>(true)) _colliders.emplace_back(c);

@@ -102,7 +102,7 @@ public:
     Rigidbody* rigidbody() const { return _rigidbody.Get(); }
     void SetParameters(const RagdollSettings* parameters);
     void SetKinematic();
-    // Wires the fields from the object (the editor's reset step).
+    // Wires the fields from the object; the cargo builders call it once the bone is built.
     void Reset();
     void OnFirstFrame() override;
 };
@@ -146,7 +146,8 @@ public:
     void StopDrag();
     void SetUpSpringFreeze();
     void Shake(float multiplier);
-    // Wires _bones and dragElements from the object's tree (the editor's reset step).
+    // Wires _bones and dragElements from the object's tree; the cargo builders call it once
+    // the ragdoll is built.
     void Reset();
     bool Owns(const DragElement* element) const;
     // Between StarDrag and StopDrag: the handles can be touched.

@@ -4,7 +4,7 @@
 //    reaction (OnTriggerEntered), then TriggerEntered for the subscribers.
 //  - GameOverTrigger: cargo whose root falls in is left behind (ShipmentHandler::OnFell).
 //  - DestructiveTrigger: destroys tagged objects, at once or after shrinking them.
-//  - PlayerTrigger: raises an editor-bound list when a "Player" enters.
+//  - PlayerTrigger: raises the event list its builder binds when a "Player" enters.
 //  - TriggerGroup: the first entry into any of its triggers switches them all off.
 //  - CollisionTracker: the start and end of every collision of its object.
 #include <string>
@@ -64,7 +64,8 @@ class TriggerGroup : public Behaviour {
 public:
     std::vector<Ref<Trigger>> _triggers;
 
-    // The editing-time fill: every trigger of its object and children.
+    // Fills _triggers with every trigger of its object and children; for the builder to call
+    // once the object is built.
     void Reset();
     void OnFirstFrame() override;
     void OnDestroy() override { _subs.Clear(); }

@@ -10,7 +10,7 @@ namespace game {
 
 class ObjectPool : public Behaviour {
 public:
-    std::string _template;  // template name, set in the editor
+    std::string _template;  // a registered template's name, set by whoever adds the pool
     int startCount = 0;
     Ref<Transform> parent;
 

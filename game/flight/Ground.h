@@ -13,7 +13,7 @@ class CollisionTracker;
 
 class GroundMover : public ExtendedMono {
 public:
-    Ref<Transform> _root;  // set in the editor; left unset, the mover's own transform
+    Ref<Transform> _root;  // set by the builder that adds the mover; left unset, the mover's own transform
     float _moveDownDistance = 50.f;
     float _moveDownTime = 3.f;
     float _moveDownWaitTime = 2.f;
@@ -45,8 +45,8 @@ private:
 
 class Ground : public Behaviour {
 public:
-    Ref<Transform> _root;              // set in the editor: where collected objects go
-    Ref<CollisionTracker> _tracker;    // set in the editor: the ground's own contacts
+    Ref<Transform> _root;              // where collected objects go, set by the game scene's builder
+    Ref<CollisionTracker> _tracker;    // the ground's own contacts, set by the game scene's builder
 
     void OnFirstFrame() override;
     void OnDestroy() override;

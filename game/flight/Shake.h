@@ -53,7 +53,7 @@ public:
     // Belts reconnect this long after a jolt.
     static constexpr float kShakeLength = 0.5f;
 
-    Ref<CameraShake> _cameraShake;  // set in the editor
+    Ref<CameraShake> _cameraShake;  // the follow camera's, set by the game scene's builder
 
     void OnCreate() override { Instance = this; }
     void OnDestroy() override {

@@ -23,8 +23,8 @@ public:
     // The stored consent: any value but 0 means the terms were accepted.
     static constexpr const char* kLicenseKey = "LicenseAccept";
 
-    Ref<Image> fillBar;             // set in the editor: the loading bar
-    std::vector<Ref<Text>> percents;  // set in the editor: each shows the same percentage
+    Ref<Image> fillBar;             // the loading bar, set by the boot scene's builder
+    std::vector<Ref<Text>> percents;  // set by the boot scene's builder: each shows the same percentage
 
     void OnCreate() override { Instance = this; }
     void OnFirstFrame() override;

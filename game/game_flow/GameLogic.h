@@ -23,8 +23,8 @@ public:
     // remove themselves when destroyed, so a reload of the scene leaves no stale entries.
     static std::vector<IGenerator*>& Generators();
 
-    Ref<GameStateHandler> _states;  // set in the editor
-    Ref<GameEventsHolder> _events;  // set in the editor
+    Ref<GameStateHandler> _states;  // set by the game scene's builder
+    Ref<GameEventsHolder> _events;  // set by the game scene's builder
 
     GameStateHandler& States() const { return *_states; }
     GameEventsHolder& Events() const { return *_events; }

@@ -60,7 +60,7 @@ private:
 
 class GameStateHandler : public Behaviour {
 public:
-    Ref<GameState> _startingState;  // the preparation state, set in the editor
+    Ref<GameState> _startingState;  // the preparation state, set by the game scene's builder
     Ref<GameState> _activeState;    // kept for the data; not used
 
     void ChangeState(GameState* state) { Machine().ChangeState(state); }

@@ -14,9 +14,9 @@ class LevelLogic : public Behaviour {
 public:
     static LevelLogic* Instance;
     Event<> Prepared;
-    Ref<Behaviour> _rocketGenerator;    // a RocketGenerator, set in the editor
-    Ref<Behaviour> _shipmentGenerator;  // a ShipmentGenerator, set in the editor
-    Ref<GroundMover> _ground;           // set in the editor
+    Ref<Behaviour> _rocketGenerator;    // a RocketGenerator, set by the game scene's builder
+    Ref<Behaviour> _shipmentGenerator;  // a ShipmentGenerator, set by the game scene's builder
+    Ref<GroundMover> _ground;           // the launch site's, set by the game scene's builder
 
     GroundMover* Ground() const { return _ground.Get(); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Event assets and their scene listeners, so objects made in the editor can react to the
-// level lifecycle without code. An event asset outlives scenes; a listener is registered
+// Event assets and their scene listeners, so objects a builder makes can react to the level
+// lifecycle without code of their own. An event asset outlives scenes; a listener is registered
 // exactly while its object is active.
 #include <algorithm>
 #include <vector>
@@ -52,8 +52,8 @@ public:
 template <class T, class E, class UER>
 class GameEventListenerBase : public Behaviour, public IGameEventListener<T> {
 public:
-    E* _gameEvent = nullptr;  // set in the editor; may be empty
-    UER _response;            // set in the editor; may be empty
+    E* _gameEvent = nullptr;  // set by the builder that adds the listener; may be empty
+    UER _response;            // bound by the builder that adds the listener; may be empty
 
     void OnEnable() override {
         if (_gameEvent) _gameEvent->RegisterListener(this);

@@ -1,6 +1,6 @@
 #pragma once
-// Forwards the five lifecycle events to event assets, so objects made in the editor can react
-// to them without code. Forwarders exist exactly while this object is active.
+// Forwards the five lifecycle events to event assets, so objects a builder makes can react to
+// them without code of their own. Forwarders exist exactly while this object is active.
 #include "game/common/GameEventsHolder.h"
 #include "game/game_flow/ScriptableEvents.h"
 

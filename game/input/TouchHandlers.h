@@ -39,7 +39,7 @@ private:
 class TouchHandlersUpdater : public Behaviour {
 public:
     static TouchHandlersUpdater* Instance;
-    // Set up in the editor before anything subscribes: a handler copied (the list growing)
+    // Set up by the game scene's builder before anything subscribes: a handler copied (the list growing)
     // starts without subscribers.
     std::vector<TouchHandler> handlers = std::vector<TouchHandler>(1);
 

@@ -11,7 +11,7 @@ public:
     // The last created counter: the zone commands reach it here.
     static FuelMinigameProgress* Instance() { return _instance; }
 
-    Ref<ProgressVisualizerBase> _visualizer;  // the progress bar, set in the editor
+    Ref<ProgressVisualizerBase> _visualizer;  // the progress bar, set by the game scene's builder
 
     float Progress() const { return _progress; }
 

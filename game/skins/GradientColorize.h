@@ -13,7 +13,7 @@ namespace game {
 
 class GradientColorize : public Behaviour {
 public:
-    Ref<RawImage> BackgroundRawImage;  // set in the editor
+    Ref<RawImage> BackgroundRawImage;  // set by the builder that adds it (the boot scene's sky)
     Color LeftDownColor = Color::White();
     Color LeftUpColor = Color::White();
     Color RightDownColor = Color::White();
@@ -28,7 +28,7 @@ private:
 
 class GradientColorizeSprite : public Behaviour {
 public:
-    Ref<Image> BackgroundImage;  // set in the editor
+    Ref<Image> BackgroundImage;  // set by the builder that adds it
     Color LeftDownColor = Color::White();
     Color LeftUpColor = Color::White();
     Color RightDownColor = Color::White();

@@ -10,7 +10,7 @@ class BackgroundSound : public Behaviour {
 public:
     static BackgroundSound* Instance;
 
-    Ref<AudioSource> src;  // set in the editor; may be empty
+    Ref<AudioSource> src;  // set by the scenes' sound content; may be empty
 
     void OnCreate() override;
     void OnDestroy() override;

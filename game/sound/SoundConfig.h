@@ -23,7 +23,8 @@ struct SoundContainer {
     }
 };
 
-// Held by the sound system in a list set in the editor; never looked up by class name.
+// Held by the sound system in a list the scenes' sound content fills from the catalogue's
+// paths; never looked up by class name.
 class SoundConfig : public ObjectConfig {
 public:
     static constexpr const char* ShortName = "SoundConfig";

@@ -8,7 +8,7 @@ namespace game {
 
 class SoundFx : public Behaviour {
 public:
-    Ref<AudioSource> audioSource;  // set in the editor (the template)
+    Ref<AudioSource> audioSource;  // set by the effect template's builder
 
     void OnCreate() override;
     void OnDestroy() override;

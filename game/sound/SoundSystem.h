@@ -17,7 +17,8 @@ class SoundSystem : public Behaviour {
 public:
     using SoundIndex = std::map<std::string, std::vector<const SoundContainer*>, std::less<>>;
 
-    // Set in the editor. The catalogue's order only decides how entries sharing a name pool.
+    // Filled by the scenes' sound content from the catalogue's config assets. The catalogue's
+    // order only decides how entries sharing a name pool.
     std::vector<SoundConfig*> _collections;
     std::string _soundFxTemplate;  // the effect template, copied once per sound
 

@@ -19,7 +19,7 @@ class BaseScreen;
 
 class Popup : public Behaviour {
 public:
-    std::shared_ptr<RootProviderBase> _root;  // the visible content, set in the editor
+    std::shared_ptr<RootProviderBase> _root;  // the visible content, set by the popup template's builder
     EventList<> onOpen, onClose;
 
     BaseScreen* ParentScreen() const { return _parentScreen.Get(); }
@@ -49,7 +49,7 @@ private:
 
 class BaseScreen : public Behaviour {
 public:
-    Ref<RectTransform> PopupsParentToScale;  // panels and popup copies go here (set in the editor)
+    Ref<RectTransform> PopupsParentToScale;  // panels and popup copies go here (the scene's builder sets it)
 
     // Short form.
     template <class T>

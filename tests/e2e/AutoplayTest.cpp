@@ -142,14 +142,23 @@ TEST_F(AutoplayTest, WithoutSkillTheTankRunsDryAndTheLevelIsReplayed) {
 }
 
 TEST_F(AutoplayTest, TheSameCommandGivesTheSameGameAndAnotherSeedStillPlays) {
-    const std::string args = "--autoplay --levels 2 --skill 0.6 --seed 7 --state-hash";
-    const BotRun a = Play(args), b = Play(args);
+    const std::string args = "--autoplay --levels 2 --skill 0.6 --state-hash --seed ";
+    const BotRun a = Play(args + "7"), b = Play(args + "7");
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     ASSERT_FALSE(a.state.empty());
     EXPECT_EQ(a.state, b.state);
     EXPECT_EQ(a.verdicts, b.verdicts);
     EXPECT_EQ(a.verdicts.size(), 2u);
+    // Other seeds are other games, each played to its verdicts.
+    for (const char* seed : {"8", "11"}) {
+        const BotRun other = Play(args + seed);
+        ASSERT_EQ(other.code, 0) << "seed " << seed << ": " << other.err;
+        ASSERT_EQ(other.verdicts.size(), 2u) << "seed " << seed << ": " << other.err;
+        for (const std::string& line : other.verdicts) EXPECT_GT(ParseVerdict(line).seconds, 0.0) << line;
+        ASSERT_FALSE(other.state.empty()) << "seed " << seed;
+        EXPECT_NE(other.state, a.state) << "seed " << seed << " played the same game as seed 7";
+    }
 }
 
 TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {

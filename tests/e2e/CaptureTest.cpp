@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "engine/render/ImageIO.h"
 
@@ -23,6 +24,29 @@ using e2e::RunResult;
 fs::path TempPath(const std::string& stem) {
     static std::mt19937_64 rng(std::random_device{}());
     return fs::temp_directory_path() / ("liftload-capture-" + stem + "-" + std::to_string(rng()));
+}
+
+// The frame is the boot screen as drawn, top row first: the sky's day blue across the top,
+// its warm horizon across the bottom (both under the terms' dimmed panel), and the card, its
+// words and pictures between in many colours. A blank, one-colour or upside-down frame fails.
+void ExpectTheBootScreen(const std::vector<uint8_t>& px, int w, int h, const char* name) {
+    auto at = [&](int x, int row) { return &px[(static_cast<size_t>(row) * w + x) * 4]; };
+    for (int x : {0, w / 4, w / 2, w - 1}) {
+        const uint8_t* top = at(x, 2);
+        EXPECT_TRUE(top[2] > top[1] && top[1] > top[0] && top[2] > 120)
+            << name << ": top at x " << x << " is not sky blue: " << +top[0] << " " << +top[1] << " " << +top[2];
+        const uint8_t* bottom = at(x, h - 3);
+        EXPECT_TRUE(bottom[0] > bottom[1] && bottom[1] > bottom[2] && bottom[0] > 120)
+            << name << ": bottom at x " << x << " is not the warm horizon: " << +bottom[0] << " " << +bottom[1] << " "
+            << +bottom[2];
+    }
+    std::set<uint32_t> colours;
+    for (int row = 0; row < h; row += 8)
+        for (int x = 0; x < w; x += 8) {
+            const uint8_t* p = at(x, row);
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 300u) << name << ": too few colours for the boot screen";
 }
 
 TEST(CaptureTest, ACaptureWritesAFullSizePngAndLeavesTheRunAsItWas) {
@@ -40,9 +64,11 @@ TEST(CaptureTest, ACaptureWritesAFullSizePngAndLeavesTheRunAsItWas) {
         std::vector<uint8_t> pixels;
         std::string error;
         ASSERT_TRUE(engine::ReadPng((dir / name).string(), w, h, pixels, &error)) << name << ": " << error;
-        EXPECT_EQ(w, 1080);
-        EXPECT_EQ(h, 1920);
+        ASSERT_EQ(w, 1080);
+        ASSERT_EQ(h, 1920);
+        ASSERT_EQ(pixels.size(), size_t(w) * h * 4);
         EXPECT_EQ(pixels[3], 255);  // opaque
+        ExpectTheBootScreen(pixels, w, h, name);
     }
     fs::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/store/Prefs.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -153,17 +154,25 @@ TEST(ScriptedInputProgram, AMalformedLineStopsTheRunBeforeItStartsWithExitTwo) {
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
 }
 
+// The script plays a part: its tap on the terms' Accept button (where the opened popup draws
+// it) stores the consent and loads the game, which the same run without the script never does.
 TEST(ScriptedInputProgram, AGoodScriptRunsAndRepeatsItsHash) {
-    fs::path script = TempPath("script"), a = TempPath("data"), b = TempPath("data");
-    std::ofstream(script) << "0.1 down 540 960\n0.2 move 600 1000\n0.3 up 600 1000\n0.4 key Escape\n";
-    const std::string args = "--headless --frames 40 --state-hash --input " + script.string();
-    RunResult ra = Exec(args + " --data-dir " + a.string());
-    RunResult rb = Exec(args + " --data-dir " + b.string());
+    fs::path script = TempPath("script"), a = TempPath("data"), b = TempPath("data"), plain = TempPath("data");
+    std::ofstream(script) << "0.1 down 540 960\n0.2 move 600 1000\n0.3 up 600 1000\n0.4 key Escape\n"
+                             "0.6 down 540 610\n0.65 up 540 610\n";
+    const std::string args = "--headless --frames 90 --state-hash";
+    RunResult ra = Exec(args + " --input " + script.string() + " --data-dir " + a.string());
+    RunResult rb = Exec(args + " --input " + script.string() + " --data-dir " + b.string());
+    RunResult without = Exec(args + " --data-dir " + plain.string());
     EXPECT_EQ(ra.code, 0) << ra.err;
+    EXPECT_EQ(without.code, 0) << without.err;
     EXPECT_EQ(ra.out, rb.out);
+    EXPECT_EQ(ra.out.rfind("state ", 0), 0u) << ra.out;
+    EXPECT_NE(ra.out, without.out) << "the run ignored its script";
+    EXPECT_EQ(PrefsStore::Open(a)->GetInt("LicenseAccept", 0), 1) << "the scripted tap did not accept the terms";
+    EXPECT_FALSE(PrefsStore::Open(plain)->HasKey("LicenseAccept"));
     fs::remove(script);
-    fs::remove_all(a);
-    fs::remove_all(b);
+    for (const fs::path& dir : {a, b, plain}) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -13,9 +13,6 @@ struct TweenFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(TweenFixture, EndsExactlyAtTheEndValue) {
-    struct Case {
-        Ease ease;
-    };
     for (Ease e : {Ease::Linear, Ease::OutQuad, Ease::OutBack, Ease::OutElastic, Ease::InOutSine, Ease::OutBounce}) {
         t.SetPosition({0, 0, 0});
         bool completed = false;
@@ -122,14 +119,22 @@ TEST_F(TweenFixture, DelayedCallsBelongToTheirOwnerOrTheScene) {
 
 TEST_F(TweenFixture, RotateBeyond360TurnsThroughEveryDegree) {
     t.SetLocalEulerAngles({0, 0, 0});
-    float maxY = 0.f;
+    // The turn about z is summed frame by frame, each step taken the short way: two full turns
+    // forwards, not the shortest way to the same pose nor the long way back.
+    float lastZ = 0.f, turned = 0.f;
     Tween::LocalRotate(t, {0, 0, 720}, 1.f, RotateMode::FastBeyond360).SetEase(Ease::Linear).OnUpdate([&] {
-        maxY += 1.f;
+        const float z = t.localEulerAngles().z;
+        float step = z - lastZ;
+        step -= 360.f * std::round(step / 360.f);
+        turned += step;
+        lastZ = z;
     });
     engine.RunFrames(15);  // a quarter of the way: 180 degrees
     EXPECT_NEAR(t.localEulerAngles().z, 180.f, 0.5f);
+    EXPECT_NEAR(turned, 180.f, 0.5f);
     engine.RunFrames(60);
     EXPECT_NEAR(Quat::Angle(t.localRotation(), Quat::Identity()), 0.f, 0.1f);
+    EXPECT_NEAR(turned, 720.f, 0.5f);
 }
 
 TEST_F(TweenFixture, ACurveCanBeTheEase) {

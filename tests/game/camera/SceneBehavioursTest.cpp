@@ -48,6 +48,9 @@ TEST(SmallBehavioursTest, PunchesNeverPileUp) {
     EXPECT_EQ(go.transform().localScale(), Vector3(1.f));
 }
 
+// Each move goes straight at its speed, in the parent's space, and stops at the first frame
+// that brings it within 0.86 of its point: short of the point by less than 0.86, and by more
+// than one frame's step less than that.
 TEST(SmallBehavioursTest, MoveToPointArrivesUnderAMovedParent) {
     gametest::GameEnv env;
     GameObject& parent = env.engine->CreateObject("Parent");
@@ -55,13 +58,32 @@ TEST(SmallBehavioursTest, MoveToPointArrivesUnderAMovedParent) {
     GameObject& go = parent.CreateChild("Mover");
     auto& m = go.Add<MoveToPoint>();
     env.engine->Frame();
-    m.StartMoveToPoint({0, 5, 0}, 10.f, true);
-    env.engine->RunFrames(60);
-    EXPECT_TRUE(m.isFinished);
-    m.ReturnBack(10.f);
-    env.engine->RunFrames(60);
-    EXPECT_TRUE(m.isFinished);
-    EXPECT_LT(glm::distance(go.transform().localPosition(), m.initPosition), 0.86f);
+    const float speed = 10.f, step = speed / 60.f;
+    auto expectStoppedShortOf = [&](const Vector3& point, const char* move) {
+        EXPECT_TRUE(m.isFinished) << move;
+        const Vector3 at = go.transform().localPosition();
+        EXPECT_NEAR(at.x, 0.f, 1e-4f) << move << ": off the straight line";
+        EXPECT_NEAR(at.z, 0.f, 1e-4f) << move << ": off the straight line";
+        const float shortBy = glm::distance(at, point);
+        EXPECT_LT(shortBy, 0.86f) << move;
+        EXPECT_GT(shortBy, 0.86f - step - 1e-4f) << move << ": went on past its first frame within reach";
+        EXPECT_NEAR(glm::distance(go.transform().position(), parent.transform().position() + at), 0.f, 1e-4f) << move;
+    };
+
+    m.StartMoveToPoint({0, 5, 0}, speed, true);
+    env.engine->RunFrames(12);  // 0.2 s at 10 a second
+    EXPECT_FALSE(m.isFinished);
+    EXPECT_NEAR(go.transform().localPosition().y, 2.f, 1e-3f);
+    env.engine->RunFrames(48);
+    expectStoppedShortOf({0, 5, 0}, "out");
+    const float outAt = go.transform().localPosition().y;
+
+    m.ReturnBack(speed);
+    env.engine->RunFrames(12);
+    EXPECT_FALSE(m.isFinished);
+    EXPECT_NEAR(go.transform().localPosition().y, outAt - 2.f, 1e-3f);
+    env.engine->RunFrames(48);
+    expectStoppedShortOf(m.initPosition, "back");
 }
 
 TEST(BillboardTest, DirectionHoldsWhateverTheParentDoes) {

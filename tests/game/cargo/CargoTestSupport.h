@@ -226,4 +226,15 @@ struct CargoEnv : gametest::GameEnv {
     }
 };
 
+// Two passengers side by side, listed and the level started: the set-up of every test about
+// more than one shipment on board.
+class TwoPassengers : public ::testing::Test {
+protected:
+    void SetUp() override { env.Start(); }
+
+    CargoEnv env;
+    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
+    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
+};
+
 }  // namespace cargotest

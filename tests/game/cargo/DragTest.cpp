@@ -138,11 +138,7 @@ TEST(Drag, TouchAndReleaseInOneFrameStillRunsTheWholeDrag) {
     EXPECT_EQ(CargoEnv::CountNamed(p.hand->gameObject(), "SpringConnectorDrag"), 1);
 }
 
-TEST(Drag, EachShipmentDragsOnlyItsOwnHandles) {
-    CargoEnv env;
-    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-    env.Start();
+TEST_F(TwoPassengers, EachShipmentDragsOnlyItsOwnHandles) {
     const Vector3 bPelvis = b.root->transform().position();
     Vector2 at = env.ScreenOf(a.hand->transform().position());
     env.Down(at);

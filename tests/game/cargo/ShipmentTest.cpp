@@ -40,11 +40,7 @@ TEST(ShipmentHandler, TheOnlyShipmentFallingLosesTheLevelAndIsLeftWithTheGround)
     EXPECT_TRUE(Simulated(p));
 }
 
-TEST(ShipmentHandler, WithTwoShipmentsOnlyTheSecondFallLosesTheLevel) {
-    CargoEnv env;
-    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-    env.Start();
+TEST_F(TwoPassengers, WithTwoShipmentsOnlyTheSecondFallLosesTheLevel) {
     Counter c;
     c.Watch(*env.events);
     env.handler->OnFell(a.shipment);
@@ -64,37 +60,24 @@ TEST(ShipmentHandler, WithTwoShipmentsOnlyTheSecondFallLosesTheLevel) {
     EXPECT_EQ(c.defeats, 1);
 }
 
-TEST(ShipmentHandler, VictoryFreezesTheCargoAndDefeatLeavesItWithTheGround) {
-    {
-        CargoEnv env;
-        Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-        Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-        env.Start();
-        env.handler->EnableRagdoll();
-        env.logic->LevelWin();
-        EXPECT_TRUE(Frozen(a));
-        EXPECT_TRUE(Frozen(b));
-        EXPECT_EQ(a.root->transform().parent(), nullptr) << "carried away with the rocket, not left behind";
-    }
-    {
-        CargoEnv env;
-        Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-        Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-        env.Start();
-        env.logic->LevelFail();  // the fuel ran out, say
-        for (Passenger* p : {&a, &b}) {
-            EXPECT_TRUE(Simulated(*p));
-            EXPECT_EQ(p->root->transform().parent(), env.ground);
-        }
-        EXPECT_EQ(env.handler->Shipments.size(), 2u) << "a defeat leaves the list to the next level's construction";
-    }
+TEST_F(TwoPassengers, VictoryFreezesTheCargo) {
+    env.handler->EnableRagdoll();
+    env.logic->LevelWin();
+    EXPECT_TRUE(Frozen(a));
+    EXPECT_TRUE(Frozen(b));
+    EXPECT_EQ(a.root->transform().parent(), nullptr) << "carried away with the rocket, not left behind";
 }
 
-TEST(ShipmentHandler, DestroyedShipmentsInTheListAreSkipped) {
-    CargoEnv env;
-    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-    env.Start();
+TEST_F(TwoPassengers, DefeatLeavesTheCargoWithTheGround) {
+    env.logic->LevelFail();  // the fuel ran out, say
+    for (Passenger* p : {&a, &b}) {
+        EXPECT_TRUE(Simulated(*p));
+        EXPECT_EQ(p->root->transform().parent(), env.ground);
+    }
+    EXPECT_EQ(env.handler->Shipments.size(), 2u) << "a defeat leaves the list to the next level's construction";
+}
+
+TEST_F(TwoPassengers, DestroyedShipmentsInTheListAreSkipped) {
     Destroy(a.root);
     env.engine->Frame();
     ASSERT_FALSE(env.handler->Shipments[0]);
@@ -111,11 +94,7 @@ TEST(ShipmentHandler, DestroyedShipmentsInTheListAreSkipped) {
     EXPECT_EQ(c.defeats, 1) << "a destroyed entry is no cargo on board";
 }
 
-TEST(ShipmentHandler, ADestroyedShipmentIsTakenOutWithoutFailingTwice) {
-    CargoEnv env;
-    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-    env.Start();
+TEST_F(TwoPassengers, ADestroyedShipmentIsTakenOutWithoutFailingTwice) {
     Counter c;
     c.Watch(*env.events);
     env.handler->OnLost(a.shipment);
@@ -143,11 +122,7 @@ TEST(ShipmentHandler, DragIsOffBeforeTheFirstFrameAndFollowsTheHandlerAfter) {
     for (DragElement* e : {p.hand, p.spine, p.head}) EXPECT_TRUE(e->gameObject().activeSelf());
 }
 
-TEST(ShipmentHandler, ClearDestroysEveryListedShipment) {
-    CargoEnv env;
-    Passenger a = env.Add({-0.6f, 0.725f, 0.f}, "A");
-    Passenger b = env.Add({0.6f, 0.725f, 0.f}, "B");
-    env.Start();
+TEST_F(TwoPassengers, ClearDestroysEveryListedShipment) {
     Ref<GameObject> ra(a.root), rb(b.root);
     env.handler->Clear();
     EXPECT_TRUE(env.handler->Shipments.empty());

@@ -74,16 +74,12 @@ TEST(PopupTest, OpensOneFrameLaterAndHandsItsDataBeforeStarting) {
     s.engine->Frame();
     EXPECT_EQ(s.log, (std::vector<std::string>{"WinPopup.awake", "WinPopup.opened", "WinPopup.start"}));
     s.screen->TopPopup()->Close();
-    s.screen->TopPopup();
     s.engine->Frame();
     EXPECT_TRUE(closed);
     EXPECT_EQ(s.screen->OpenCount(), 0u);
 }
 
 TEST(PopupTest, AMissingOrMistypedPopupLogsAndCallsTheCloseCallback) {
-    struct Case {
-        const char* name;
-    };
     for (const char* name : {"NoSuchPopup", "Other"}) {
         ScreenEnv s;
         LogCapture log;

@@ -75,16 +75,31 @@ TEST(PlacementPointsTest, RandomPicksOnlyFreePoints) {
     EXPECT_EQ(p.Random(), nullptr);
 }
 
+// Once cut, the first wobble has no say any more: from the second call on, the rocket turns
+// frame for frame as a rocket does that was only ever given the second wobble from the pose it
+// was cut at (the same side drawn), and both end back at the start.
 TEST(RocketRotationTest, AWobbleIsCutByTheNextAndEndsBackAtTheStart) {
     RocketEnv env;
-    GameObject& r = env.engine->CreateObject("Rocket");
-    auto& rot = r.Add<RocketRotation>();
+    GameObject& cut = env.engine->CreateObject("Cut");
+    auto& cutRotation = cut.Add<RocketRotation>();
+    GameObject& lone = env.engine->CreateObject("Lone");
+    auto& loneRotation = lone.Add<RocketRotation>();
     env.engine->Frame();
-    rot.RotateByAngle(15.f, 0.5f);
+    cutRotation.RotateByAngle(15.f, 0.5f);
     env.engine->RunFrames(5);
-    rot.RotateByAngle(15.f, 0.5f);
-    env.engine->RunFrames(90);
-    EXPECT_LT(Quat::Angle(r.transform().rotation(), Quat::Identity()), 0.05f);
+    const Quaternion cutAt = cut.transform().rotation();
+    ASSERT_GT(Quat::Angle(cutAt, Quat::Identity()), 1.f) << "cut while it still swings";
+    lone.transform().SetRotation(cutAt);
+
+    Random::InitState(7);
+    cutRotation.RotateByAngle(15.f, 0.5f);
+    Random::InitState(7);
+    loneRotation.RotateByAngle(15.f, 0.5f);
+    for (int frame = 1; frame <= 90; ++frame) {
+        env.engine->Frame();
+        ASSERT_LT(Quat::Angle(cut.transform().rotation(), lone.transform().rotation()), 1e-3f) << "frame " << frame;
+    }
+    EXPECT_LT(Quat::Angle(cut.transform().rotation(), Quat::Identity()), 0.05f);
 }
 
 #include "engine/physics/components/PhysicsModule.h"

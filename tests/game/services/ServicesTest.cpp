@@ -37,11 +37,15 @@ TEST(VantrelIntegrationTest, EachCallIsOneLineWithEveryArgument) {
 
 TEST(PushNotificationsTest, ChannelsAreWrittenAtEveryStart) {
     gametest::GameEnv env;
+    const std::filesystem::path file = env.dir / "notification_channels.json";
     for (int start = 0; start < 2; ++start) {
+        // Whatever an earlier start left is gone: only this start can write what is read below.
+        std::filesystem::remove(file);
         GameObject& go = env.engine->CreateObject("N");
         go.Add<PushNotifications>();
         env.engine->Frame();
-        std::ifstream in(env.dir / "notification_channels.json");
+        ASSERT_TRUE(std::filesystem::exists(file)) << "start " << start;
+        std::ifstream in(file);
         auto j = nlohmann::json::parse(in);
         ASSERT_EQ(j["channels"].size(), 2u);
         EXPECT_EQ(j["channels"][0]["id"], "game_default_channel_id");

@@ -78,7 +78,7 @@ TEST(MusicTest, ReloadingTheBootSceneKeepsTheOneTunePlaying) {
 
 TEST(MusicTest, AMusicObjectMadeByEveryLoadOfItsSceneStaysSingle) {
     SoundEnv env;
-    // A scene that always makes its music object, as an editor scene would.
+    // A scene whose builder makes its music object at every load, with no check for one already there.
     env.engine->RegisterScene(0, "Boot", [](Scene& scene) {
         GameObject& go = scene.Create("Music");
         go.Add<BackgroundMusic>();
