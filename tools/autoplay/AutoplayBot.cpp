@@ -148,10 +148,12 @@ void AutoplayModule::WatchLevel(double now) {
     if (!popup) return;
     _verdictPopup = popup;
     _awaitingVerdict = false;
-    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime};
+    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime, won ? game::FailCause::Unknown : logic->LastFailCause()};
     _verdicts.push_back(v);
     char line[96];
-    std::snprintf(line, sizeof line, "level %d %s %.2f", v.level, v.won ? "win" : "lose", v.seconds);
+    const char* cause = game::FailCauseName(v.cause);
+    std::snprintf(line, sizeof line, "level %d %s %.2f%s%s", v.level, v.won ? "win" : "lose", v.seconds, *cause ? " " : "",
+                  cause);
     _out(line);
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.

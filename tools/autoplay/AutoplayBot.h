@@ -8,7 +8,8 @@
 // best zone, and the win popup's continue or the lose popup's try again. It never calls a
 // game operation, so what it proves about the game a player would meet too.
 //
-// One line per verdict goes to `out`: `level <LEVELNUM> <win|lose> <game seconds>`, where
+// One line per verdict goes to `out`: `level <LEVELNUM> <win|lose> <game seconds>`, a loss
+// followed by its cause (`fuel`, `belts` or `fell`, as the controller recorded it), where
 // LEVELNUM is the player's running level number (1 for the first level ever played, up by one
 // per win) read when the level starts, and the seconds run from the level's start to its
 // verdict. After `levels` verdicts the bot closes the last verdict's popup, as a player
@@ -21,6 +22,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "game/cargo/Drag.h"
+#include "game/common/LevelState.h"
 #include "game/minigame/FuelMinigame.h"
 #include "game/ui/GamePopups.h"
 
@@ -35,6 +37,7 @@ struct AutoplayVerdict {
     int level = 0;
     bool won = false;
     double seconds = 0.0;
+    game::FailCause cause = game::FailCause::Unknown;  // a loss's
 };
 
 class AutoplayModule : public engine::EngineModule {
