@@ -3,7 +3,8 @@
 // reads the game's state to decide, then acts only by feeding pointer events (down, a move,
 // up) at the screen point of the element it wants: the terms' accept button, the start
 // popup's PLAY, the cargo's handles (each shipment's chest or grip nudged into place and a
-// passenger's hand raised, dragged down, along and up like a finger), LAUNCH while the
+// passenger's hand raised, dragged down, along and up like a finger; or none, or random ones,
+// as its options say), LAUNCH while the
 // preparation lasts, the minigame when the arrow is over the
 // best zone, and the win popup's continue or the lose popup's try again. It never calls a
 // game operation, so what it proves about the game a player would meet too.
@@ -28,9 +29,17 @@
 
 namespace tools {
 
+// How the bot handles the cargo before LAUNCH: places each shipment as a player tidying it
+// would, leaves it where the level put it, or drags random handles by random amounts (to see
+// what the physics makes of whatever a finger does).
+enum class DragMode { Place, None, Random };
+
 struct AutoplayOptions {
     int levels = 1;      // verdicts before quitting, 1 or more
     double skill = 1.0;  // 0..1: 1 taps over the best zone, lower adds a timing lag, 0 never taps
+    DragMode drags = DragMode::Place;
+    // The farthest a random drag moves its handle along each screen axis (metres).
+    static constexpr float kRandomDragReach = 0.15f;
 };
 
 struct AutoplayVerdict {
@@ -63,6 +72,7 @@ private:
     // The cargo's drags for the level being prepared, once per level; false when there are none
     // (left) to make.
     bool PlanDrags(double now);
+    void PlanRandomDrags(const game::RagdollHandler& ragdoll);
     void FeedStroke(engine::Input& input);
     game::StartGameButton* Launch();
     game::FuelMinigame* Minigame();
