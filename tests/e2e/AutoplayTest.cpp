@@ -174,6 +174,10 @@ TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {
         {{"--autoplay", "--skill", "nan"}, "--skill: expected a number from 0 to 1, got 'nan'"},
         {{"--levels", "3"}, "--levels: only with --autoplay"},
         {{"--skill", "0.5"}, "--skill: only with --autoplay"},
+        {{"--autoplay", "--drags", "none"}, ""},
+        {{"--autoplay", "--drags", "random"}, ""},
+        {{"--autoplay", "--drags", "0"}, "--drags: expected place, none or random, got '0'"},
+        {{"--drags", "none"}, "--drags: only with --autoplay"},
     };
     for (const Case& c : cases) {
         const app::ParseResult r = app::ParseCommandLine(c.args);
