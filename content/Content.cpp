@@ -14,6 +14,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     engine::Resources::SetRoot(assetsDir);
     engine::Resources::Clear();  // a fresh engine starts with freshly loaded assets
     game::RegisterGameAssetTypes();
+    game::CheckConfigs();  // before any scene: bad data stops here, with nothing saved yet
     RegisterScenes(engine);
     RegisterPopupTemplates(engine);
     RegisterPhysicsTemplates(engine);

@@ -44,11 +44,21 @@ void BuildSoundContent(Scene& scene) {
     GameObject& sound = scene.Create("SoundSystem");
     auto& system = sound.Add<game::SoundSystem>();
     system._soundFxTemplate = kSoundFxTemplate;
+    // The game goes on without a catalogue, silent where its sounds would play: a bad one is
+    // an error naming its file, never a stop.
     for (const char* path : kSoundCatalogue) {
-        if (auto* config = Resources::Load<game::SoundConfig>(path))
-            system._collections.push_back(config);
-        else
-            Log::Error(std::string("sound catalogue '") + path + "' is missing or not a SoundConfig; its sounds stay silent");
+        try {
+            Asset* asset = Resources::Load(path);
+            if (auto* config = dynamic_cast<game::SoundConfig*>(asset)) {
+                system._collections.push_back(config);
+                continue;
+            }
+            Log::Error((Resources::Root() / (std::string(path) + ".json")).string() + ": sound catalogue is " +
+                       (asset ? "of class \"" + asset->TypeName() + "\", not a SoundConfig" : std::string("missing")) +
+                       "; its sounds stay silent");
+        } catch (const AssetError& e) {
+            Log::Error(std::string(e.what()) + "; the sound catalogue's sounds stay silent");
+        }
     }
     engine.DontDestroyOnLoad(sound);
 }

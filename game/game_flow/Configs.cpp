@@ -1,6 +1,8 @@
 #include "game/game_flow/Configs.h"
 
 #include "engine/assets/AssetTypes.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/ScriptableEvents.h"
 #include "game/sound/SoundConfig.h"
@@ -12,6 +14,44 @@ std::vector<const UnlockSkinData*> UnlockConfig::GetLockedSkins() const {
     for (const UnlockSkinData& s : _skins)
         if (s.IsLocked()) out.push_back(&s);
     return out;
+}
+
+namespace {
+
+// "<file>: <what is wrong>" for the configuration of class T, or empty when it loads as a T.
+template <class T>
+std::string ConfigProblem() {
+    const std::string path = std::string("Configs/") + T::ShortName;
+    const std::string file = (Resources::Root() / (path + ".json")).string();
+    // What the file holds instead, when it was read: a missing file and a file of another
+    // class get the same lookup message, this tells them apart.
+    auto found = [&] {
+        Asset* asset = Resources::Load(path);  // cached by the lookup, or still no file
+        return asset ? " (its $type is \"" + asset->TypeName() + "\")" : std::string(" (there is no such file)");
+    };
+    try {
+        if (ObjectConfig::GetConfig<T>()) return {};
+    } catch (const AssetError& e) {
+        return e.what();  // unreadable: already names the file and the field
+    } catch (const std::runtime_error& e) {
+        return file + ": " + e.what() + found();  // missing, or not a configuration at all
+    }
+    // Another configuration class under this name: the lookup answers none; say it as the
+    // lookup says a name taken by something else.
+    return file + ": Имя конфига " + T::FullName + " занято не конфигом" + found();
+}
+
+}  // namespace
+
+void CheckConfigs() {
+    for (const std::string& problem : {ConfigProblem<GameConfig>(), ConfigProblem<LevelsConfig>(), ConfigProblem<PopupsConfig>()})
+        if (!problem.empty()) throw AssetError(problem);
+    // Without a main level the game has nothing to play after the tutorial and waits forever.
+    if (ConfigHandler::Levels()->main.empty())
+        throw AssetError((Resources::Root() / "Configs/LevelsConfig.json").string() +
+                         ": $.main: no levels; expected a list of LevelInfo assets");
+    for (const std::string& problem : {ConfigProblem<VisualConfig>(), ConfigProblem<UnlockConfig>()})
+        if (!problem.empty()) Log::Error(problem + "; the game goes on without it");
 }
 
 void RegisterGameAssetTypes() {

@@ -181,4 +181,12 @@ public:
 // Registers every asset class and enum name of the game with the loader.
 void RegisterGameAssetTypes();
 
+// Loads every configuration once, at start, before any scene runs or any progress is saved,
+// so bad data stops the run there with one line instead of a behaviour reading none later.
+// GameConfig, LevelsConfig and PopupsConfig are required: the first one that is missing,
+// unreadable or of another class (or a LevelsConfig with no main level) throws AssetError
+// "<file>: <what is wrong>". VisualConfig and UnlockConfig are read by nothing yet (the skins
+// will): a bad one is logged as an error naming its file and the game goes on.
+void CheckConfigs();
+
 }  // namespace game
