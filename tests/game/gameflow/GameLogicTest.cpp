@@ -245,7 +245,7 @@ TEST(LevelStateTest, AnswersNoLevelWithoutAControllerAndFollowsTheOneThatLives) 
         struct NoEventsYet : ILevelController {  // a controller whose builder has not set its events
             GameEventsHolder* LevelEvents() const override { return nullptr; }
             void LevelWin() override { ++verdicts; }
-            void LevelFail() override { ++verdicts; }
+            void LevelFail(FailCause) override { ++verdicts; }
             int verdicts = 0;
         } early;
         LevelState::SetController(&early);
