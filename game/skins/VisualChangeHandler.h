@@ -43,8 +43,8 @@ public:
         if (onComplete) onComplete();
     }
 
-    virtual void OnVisualChanged(const T* data) {
-        (void)data;
+    // `data` is the new selection; the skin handlers pass it on to their observers.
+    virtual void OnVisualChanged(const T* /*data*/) {
         if (SelectedChanged) SelectedChanged(_selected);
     }
 
