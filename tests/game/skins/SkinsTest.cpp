@@ -11,7 +11,7 @@ using namespace skinstest;
 namespace {
 
 // Config order differs from levelsToUnlock order on purpose; p2 and p4 tie.
-const std::vector<SkinSpec> kMixed = {
+const std::vector<SkinRow> kMixed = {
     {"p3", SkinType::Player, false, 10}, {"p1", SkinType::Player, true, 2},  {"r1", SkinType::Rocket, false, 1},
     {"p2", SkinType::Player, false, 5},  {"p4", SkinType::Player, false, 5},
 };

@@ -18,7 +18,7 @@ namespace skinstest {
 using namespace engine;
 using namespace game;
 
-struct SkinSpec {
+struct SkinRow {
     std::string id;
     SkinType type = SkinType::Player;
     bool lockedAtStart = false;
@@ -30,11 +30,11 @@ struct SkinsEnv : gametest::GameEnv {
     PlayerSkinHandler* player = nullptr;
     RocketSkinHandler* rocket = nullptr;
 
-    explicit SkinsEnv(const std::vector<SkinSpec>& skins, const std::vector<std::string>& popups = {"UnlockPopup"}) {
+    explicit SkinsEnv(const std::vector<SkinRow>& skins, const std::vector<std::string>& popups = {"UnlockPopup"}) {
         std::filesystem::create_directories(root / "Configs");
         std::filesystem::create_directories(root / "Looks");
         nlohmann::json list = nlohmann::json::array();
-        for (const SkinSpec& s : skins) {
+        for (const SkinRow& s : skins) {
             std::ofstream(root / ("Looks/" + s.id + ".json")) << R"({"$type": "SkinData"})";
             list.push_back({{"ID", s.id},
                             {"IsLockedAtStart", s.lockedAtStart},

@@ -22,7 +22,7 @@ struct UnlockEnv : SkinsEnv {
     UnlockManager* manager = nullptr;
     int closes = 0;  // the close action (the controller's win popup) ran
 
-    explicit UnlockEnv(const std::vector<SkinSpec>& skins, const std::vector<std::string>& popups = {"UnlockPopup"})
+    explicit UnlockEnv(const std::vector<SkinRow>& skins, const std::vector<std::string>& popups = {"UnlockPopup"})
         : SkinsEnv(skins, popups) {
         StartScene();
     }
@@ -61,7 +61,7 @@ struct UnlockEnv : SkinsEnv {
     }
 };
 
-const std::vector<SkinSpec> kLadder = {
+const std::vector<SkinRow> kLadder = {
     {"p0", SkinType::Player, false, 1}, {"r0", SkinType::Rocket, false, 1},
     {"p1", SkinType::Player, true, 8},  {"r1", SkinType::Rocket, true, 8},
 };
