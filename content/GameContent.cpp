@@ -15,6 +15,8 @@
 #include "engine/physics/components/Rigidbody.h"
 #include "game/rocket/PlayerPositionAdjuster.h"
 #include "game/rocket/Rocket.h"
+#include "game/skins/SkinHandlers.h"
+#include "game/skins/UnlockManager.h"
 
 namespace content {
 
@@ -163,6 +165,13 @@ GameObjects BuildGameObjects(Scene& scene) {
     vcam.body.damping = {0.f, 0.35f, 0.f};
 
     BuildCargoSceneObjects(scene, {&site, &camera, &vcam});
+
+    // The skins' selections and the unlock progression that the controller's wins feed; made
+    // before the level is built, so the looks in its templates find their selection.
+    GameObject& skins = scene.Create("Skins");
+    skins.Add<PlayerSkinHandler>();
+    skins.Add<RocketSkinHandler>();
+    skins.Add<UnlockManager>();
 
     // The game's spine. Subscribers come before the controller, whose first frame starts the
     // first level.

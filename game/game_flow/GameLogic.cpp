@@ -8,6 +8,7 @@
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/services/VantrelIntegration.h"
+#include "game/skins/UnlockManager.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/ui/GamePopups.h"
 
@@ -120,9 +121,19 @@ void GameLogic::LevelFail(FailCause cause) {
 }
 
 void GameLogic::OnLevelWin() {
-    // Skins unlock here once the unlock progression exists; with none to unlock the win popup
-    // opens directly (and, as on that path, without the "Win" sound).
-    OpenWinPopup();
+    // Every won level counts towards the next skin. With none left to unlock (or no unlock
+    // progression in the scene) the win popup opens directly, without the "Win" sound.
+    UnlockManager* unlocks = UnlockManager::Instance;
+    const UnlockSkinData* next = unlocks ? unlocks->GetNextLocked() : nullptr;
+    if (!next) {
+        OpenWinPopup();
+        return;
+    }
+    Ref<GameLogic> self(this);
+    unlocks->OpenAndInitUnlockPopup(next, [self] {
+        if (self) self->OpenWinPopup();
+    });
+    SoundPlayer::PlaySoundFx("Win");
 }
 
 void GameLogic::OpenWinPopup() {

@@ -9,10 +9,13 @@ const char* BoolText(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 bool UnlockSkinData::IsLocked() const {
-    std::string text = Prefs::GetString(ID + "_locked", BoolText(IsLockedAtStart));
+    const std::string key = ID + "_locked";
+    std::string text = Prefs::GetString(key, BoolText(IsLockedAtStart));
     if (text == "True" || text == "true") return true;
     if (text == "False" || text == "false") return false;
-    Log::Warning("saved lock state of skin \"" + ID + "\" is not True or False (\"" + text + "\")");
+    // A hand-edited or damaged save must not lock or hand out a skin by accident.
+    Log::Warning("saved value of \"" + key + "\" is not True or False (\"" + text + "\"); using " +
+                 BoolText(IsLockedAtStart));
     return IsLockedAtStart;
 }
 void UnlockSkinData::SetIsLocked(bool locked) const { Prefs::SetString(ID + "_locked", BoolText(locked)); }

@@ -1,5 +1,6 @@
 #pragma once
-// Looks and skin records. A VisualData asset has no fields: its identity is the look.
+// Looks and skin records. A VisualData asset has no fields: its identity is the look, so a
+// scene object and a skin record that point at the same asset mean the same skin.
 #include <string>
 
 #include "game/common/ObjectConfig.h"
@@ -23,7 +24,9 @@ public:
 enum class SkinType { Player = 0, Rocket = 1 };
 
 // One unlockable skin of the unlock configuration. Lock state and progress live in the
-// preferences store, never in the record.
+// preferences store, never in the record: the keys are the skin's ID followed by "_locked"
+// ("True" or "False"), "PROGRESS_SELECTED_" followed by the ID, and one key shared by all skins,
+// "STATIC_Selected_ID_InProgress". Nothing in the game reads the last two yet.
 struct UnlockSkinData {
     std::string ID;
     bool IsLockedAtStart = false;
@@ -32,6 +35,8 @@ struct UnlockSkinData {
     int levelsToUnlock = 8;
     std::string sprite, spriteBackground;
 
+    // The stored lock; the start lock while nothing is stored, and also (with a warning naming
+    // the key) when the saves hold a text that is neither "True" nor "False".
     bool IsLocked() const;
     void SetIsLocked(bool locked) const;
     int Progress() const;
@@ -49,6 +54,18 @@ struct UnlockSkinData {
         v("sprite", sprite);
         v("spriteBackground", spriteBackground);
     }
+};
+
+// A scene object that shows one look while it is the selected one and hides otherwise.
+class IVisualObserver {
+public:
+    virtual ~IVisualObserver() = default;
+    virtual VisualData* Visual() const = 0;
+    virtual bool IsUsed() const = 0;
+    virtual void Register() = 0;
+    virtual void Unregister() = 0;
+    // Announces the newly selected look; none means "take your state from the selection".
+    virtual void OnVisualChanged(VisualData* visual) = 0;
 };
 
 }  // namespace game

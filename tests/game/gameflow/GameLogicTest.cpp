@@ -2,15 +2,22 @@
 // machine, the screen and bare popups, over a level list written for the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "content/SoundContent.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioModule.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/services/VantrelIntegration.h"
+#include "game/skins/SkinHandlers.h"
+#include "game/skins/UnlockManager.h"
+#include "game/sound/SoundFx.h"
+#include "game/sound/SoundSystem.h"
 #include "game/ui/GamePopups.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -22,8 +29,11 @@ struct LoopEnv : gametest::GameEnv {
     GameLogic* logic = nullptr;
     GameEventsHolder* events = nullptr;
     std::vector<std::string> log;
+    SoundConfig sounds;  // "Win" and "Lose" only, so the effects alive tell which was played
 
-    explicit LoopEnv(int tutorials = 2, int mains = 5, bool random = false) {
+    // `skins`: the unlock configuration's list; none by default, as the game ships today.
+    explicit LoopEnv(int tutorials = 2, int mains = 5, bool random = false,
+                     nlohmann::json skins = nlohmann::json::array()) {
         std::filesystem::create_directories(root / "Configs");
         std::filesystem::create_directories(root / "Levels");
         nlohmann::json levels = {{"$type", "LevelsConfig"}, {"randomLevel", random}, {"main", nlohmann::json::array()},
@@ -39,7 +49,20 @@ struct LoopEnv : gametest::GameEnv {
         std::ofstream(root / "Configs/LevelsConfig.json") << levels.dump();
         std::ofstream(root / "Configs/GameConfig.json") << R"({"$type": "GameConfig"})";
         std::ofstream(root / "Configs/PopupsConfig.json")
-            << R"({"$type": "PopupsConfig", "Popups": ["StartGamePopup", "WinPopup", "LosePopup", "PausePopup", "SettingsPopup"]})";
+            << R"({"$type": "PopupsConfig", "Popups": ["StartGamePopup", "WinPopup", "LosePopup", "PausePopup", "SettingsPopup", "UnlockPopup"]})";
+        std::ofstream(root / "Configs/UnlockConfig.json") << nlohmann::json{{"$type", "UnlockConfig"}, {"Skins", skins}}.dump();
+        std::filesystem::create_directory_symlink(std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets/sounds", root / "sounds");
+        for (const char* name : {"Win", "Lose"}) {
+            SoundContainer c;
+            c.Key = name;
+            c.clips.emplace_back(name);
+            sounds.SoundsList.push_back(std::move(c));
+        }
+        AudioServerDef audioDef;
+        audioDef.headless = true;
+        audioDef.sampleRate = 8000;
+        engine->AddModule<AudioModule>(audioDef);
+        content::RegisterSoundTemplates(*engine);
         Resources::SetRoot(root);
         Resources::Clear();
         RegisterGameAssetTypes();
@@ -48,9 +71,20 @@ struct LoopEnv : gametest::GameEnv {
         engine->RegisterTemplate("LosePopup", [](GameObject& r) { r.Add<LosePopup>(); });
         engine->RegisterTemplate("PausePopup", [](GameObject& r) { r.Add<PausePopup>(); });
         engine->RegisterTemplate("SettingsPopup", [](GameObject& r) { r.Add<SettingsPopup>(); });
+        engine->RegisterTemplate("UnlockPopup", [](GameObject& r) { r.Add<UnlockPopup>(); });
 
         engine->RegisterScene(1, "Game", [this](Scene& s) {
             s.Create("Services").Add<VantrelIntegration>();
+            GameObject& sound = s.Create("Sound");
+            sound.SetActive(false);
+            auto& system = sound.Add<SoundSystem>();
+            system._collections = {&sounds};
+            system._soundFxTemplate = content::kSoundFxTemplate;
+            sound.SetActive(true);
+            GameObject& skinsObject = s.Create("Skins");
+            skinsObject.Add<PlayerSkinHandler>();
+            skinsObject.Add<RocketSkinHandler>();
+            skinsObject.Add<UnlockManager>();
             s.Create("Screen").Add<GameScreen>();
             s.Create("Level").Add<LevelLogic>();
             GameObject& states = s.Create("States");
@@ -104,6 +138,13 @@ struct LoopEnv : gametest::GameEnv {
         ASSERT_NE(dynamic_cast<WinPopup*>(Top()), nullptr);
         CloseTop();
     }
+    // The sounds playing now, by clip.
+    std::vector<std::string> Playing() {
+        std::vector<std::string> out;
+        for (SoundFx* fx : engine->ActiveScene().FindObjectsOfType<SoundFx>())
+            if (fx->audioSource->isPlaying()) out.push_back(fx->audioSource->clip()->Name());
+        return out;
+    }
     std::vector<nlohmann::json> Analytics() {
         std::vector<nlohmann::json> out;
         std::ifstream in(dir / "analytics.jsonl");
@@ -133,6 +174,40 @@ TEST(GameLogicTest, TutorialThenMainLevelsInOrderAndAround) {
     EXPECT_EQ(Stats::WinCount(), 8.0);
     EXPECT_EQ(Stats::PlaysCount(), 8.0);
     EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), 9.0);
+}
+
+TEST(GameLogicTest, EachWinCountsTowardsTheNextSkinWhoseUnlockPopupLeadsToTheWinPopup) {
+    // "cap" needs two wins; after it nothing is left to unlock.
+    LoopEnv g(0, 3, false,
+              {{{"ID", "base"}, {"IsLockedAtStart", false}, {"SkinType", "Player"}, {"levelsToUnlock", 1}},
+               {{"ID", "cap"}, {"IsLockedAtStart", true}, {"SkinType", "Player"}, {"levelsToUnlock", 2}}});
+    struct Step {
+        bool unlockPopup;  // and with it the "Win" sound
+        const char* countWhileShown;
+    };
+    const Step steps[] = {{true, "1"}, {true, "0"}, {false, "1"}};
+    for (const Step& step : steps) {
+        g.StartLevel();
+        g.logic->LevelWin();
+        g.Frames(3 * 60 + 2);
+        auto playing = g.Playing();
+        EXPECT_EQ(std::count(playing.begin(), playing.end(), "Win"), step.unlockPopup ? 1 : 0);
+        EXPECT_EQ(Prefs::GetString("WinCountSinceLastUnlock"), step.countWhileShown);
+        if (step.unlockPopup) {
+            ASSERT_NE(dynamic_cast<UnlockPopup*>(g.Top()), nullptr);
+            EXPECT_EQ(GameScreen::Instance->OpenCount(), 1u);
+            g.Frames(2 * 60 + 5);  // it closes itself
+        }
+        ASSERT_NE(dynamic_cast<WinPopup*>(g.Top()), nullptr);
+        EXPECT_EQ(GameScreen::Instance->OpenCount(), 1u);
+        g.CloseTop();
+    }
+    EXPECT_EQ(Prefs::GetString("cap_locked"), "False");
+    EXPECT_EQ(Prefs::GetString("Selected_PlayerSkin_ID"), "cap");
+    EXPECT_EQ(Stats::PlaysCount(), 3.0);
+    auto unlocks = g.Analytics();
+    auto n = std::count_if(unlocks.begin(), unlocks.end(), [](const nlohmann::json& j) { return j["event"] == "skin_unlock"; });
+    EXPECT_EQ(n, 1);
 }
 
 TEST(GameLogicTest, VerdictsRaiseTheirEventsWaitThreeSecondsAndCountOnce) {
