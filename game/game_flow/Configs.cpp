@@ -44,14 +44,15 @@ std::string ConfigProblem() {
 }  // namespace
 
 void CheckConfigs() {
-    for (const std::string& problem : {ConfigProblem<GameConfig>(), ConfigProblem<LevelsConfig>(), ConfigProblem<PopupsConfig>()})
+    for (const std::string& problem : {ConfigProblem<GameConfig>(), ConfigProblem<LevelsConfig>(), ConfigProblem<PopupsConfig>(),
+                                       ConfigProblem<UnlockConfig>()})
         if (!problem.empty()) throw AssetError(problem);
     // Without a main level the game has nothing to play after the tutorial and waits forever.
     if (ConfigHandler::Levels()->main.empty())
         throw AssetError((Resources::Root() / "Configs/LevelsConfig.json").string() +
                          ": $.main: no levels; expected a list of LevelInfo assets");
-    for (const std::string& problem : {ConfigProblem<VisualConfig>(), ConfigProblem<UnlockConfig>()})
-        if (!problem.empty()) Log::Error(problem + "; the game goes on without it");
+    // Nothing reads the level visuals yet: an error naming them, and the game goes on.
+    if (std::string problem = ConfigProblem<VisualConfig>(); !problem.empty()) Log::Error(problem + "; the game goes on without it");
 }
 
 void RegisterGameAssetTypes() {

@@ -72,9 +72,10 @@ TEST(BadDataProgram, EachBrokenConfigurationStopsWithOneLineOrIsGoneWithoutAndNe
         {"GameConfig.json", R"({"$type": "GameConfig", "targetFrameRate": "fast"})", 1, {"$.targetFrameRate", "integer"}},
         {"PopupsConfig.json", R"({"$type": "PopupsConfig", "Popups": 3})", 1, {"$.Popups", "array"}},
         {"LevelsConfig.json", R"({"$type": "LevelsConfig", "tutorial": []})", 1, {"$.main", "no levels"}},
-        // Nothing landed reads these two yet: an error naming them, and the game goes on.
-        {"UnlockConfig.json", R"({"$type": "GameConfig"})", 0,
+        // Every win asks the unlocks for the next skin.
+        {"UnlockConfig.json", R"({"$type": "GameConfig"})", 1,
          {"Имя конфига Main.Configuration.UnlockConfig ", notAConfig, "\"GameConfig\""}},
+        // Nothing reads the level visuals yet: an error naming them, and the game goes on.
         {"VisualConfig.json", kRemove, 0, {"Имя конфига Main.Configuration.VisualConfig ", "no such file"}},
         // A sound catalogue: silent, never a stop.
         {"SoundEffects.json", kRemove, 0, {"sound catalogue", "missing"}},
