@@ -561,7 +561,8 @@ Transform& DressBeltConnector(GameObject& connector, const Color& strap) {
         c.buckles.emplace_back(key, mesh);
     }
     GameObject& rotator = connector.CreateChild("Rotator");
-    AddLook(rotator, mesh, c.figure);
+    // A buckle's shadow on the curved hull is a long smudge that reads as dirt, not as a shadow.
+    AddLook(rotator, mesh, c.figure).Get<MeshRenderer>()->castShadows = false;
     return rotator.transform();
 }
 
