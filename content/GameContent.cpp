@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/CargoContent.h"
+#include "content/PopupContent.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Meshes.h"
 #include "engine/scene/SceneComponents.h"
@@ -23,7 +24,7 @@ using namespace game;
 
 namespace {
 // The follow camera's offset from the rocket in flight (on the pad it is the scene's own).
-constexpr Vector3 kFlightFraming{0.f, 2.4f, -12.5f};
+constexpr Vector3 kFlightFraming{0.f, 2.75f, -12.5f};
 
 std::shared_ptr<Material> Flat(Color c, float emission = 0.f) {
     auto m = std::make_shared<Material>(ShaderKind::Lit);
@@ -274,8 +275,12 @@ FuelPresenter* BuildFuelGauge(Transform& parent) {
     fill.fillMethod = FillMethod::Vertical;
     fill.fillOrigin = 0;  // from the bottom up
     fill.raycastTarget = false;
-    Text& label = ui::CreateText(gauge.transform(), "Label", RectDef::At({0.5f, 0.f}, {0.f, -60.f}, {240.f, 90.f}), "FUEL",
-                                 52.f, Color::White());
+    // The label sits on a dark tag of its own: white letters straight on the sky would be lost
+    // in its palest blue.
+    Image& tag = look::Panel(gauge.transform(), "LabelTag", RectDef::At({0.5f, 0.f}, {0.f, -58.f}, {164.f, 76.f}),
+                             look::kHudPill, 38.f);
+    tag.raycastTarget = false;
+    Text& label = ui::CreateText(tag.transform(), "Label", RectDef::Stretch(), "FUEL", 46.f, Color::White());
     label.raycastTarget = false;
 
     auto& filler = gauge.Add<TweenedImageFiller>();

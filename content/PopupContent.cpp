@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/game_flow/GameLogic.h"
+#include "game/game_flow/Progress.h"
 #include "game/ui/GamePopups.h"
 
 namespace content {
@@ -285,6 +286,22 @@ std::shared_ptr<Sprite> Icon(IconKind kind) {
     return sprite;
 }
 
+std::string LevelTitle(double levelCounter) { return "LEVEL " + std::to_string(static_cast<int>(levelCounter)); }
+
+void LiveText::Refresh() {
+    if (!_text || !_read) return;
+    std::string now = _read();
+    if (_text->text != now) _text->text = std::move(now);
+}
+
+LiveText& ShowLive(Text& text, std::function<std::string()> read) {
+    LiveText& live = text.gameObject().Add<LiveText>();
+    live._text = &text;
+    live._read = std::move(read);
+    live.Refresh();
+    return live;
+}
+
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 Image& Panel(Transform& parent, std::string_view name, const RectDef& rect, Color face, float radius, float lowerEdge,
@@ -426,9 +443,12 @@ Text& CoinCounter(Transform& face, Vector2 position, Vector2 size, std::string i
 // ---- start: shown at every level start; closing it starts the level ----
 void BuildStartGamePopup(GameObject& root) {
     Card card;
-    auto& popup = MakePopup<game::StartGamePopup>(root, card, {920.f, 590.f}, {0.f, -450.f}, kPurple, "Ready for lift-off?");
+    // The ribbon names the level about to start, as the HUD will during it.
+    auto& popup = MakePopup<game::StartGamePopup>(root, card, {920.f, 590.f}, {0.f, -450.f}, kPurple, "LEVEL");
+    if (GameObject* title = card.face->gameObject().Find("Header/Title"))
+        ShowLive(*title->Get<Text>(), [] { return LevelTitle(game::GlobalParameters::DoubleLevelNumber()); });
     Body(*card.face, "Hint", RectDef::At({0.5f, 1.f}, {0.f, -205.f}, {780.f, 150.f}),
-         "Tap when the arrow swings over green to keep your rocket fuelled!", 48.f);
+         "Ready for lift-off? Tap when the arrow swings over green to keep your rocket fuelled!", 46.f);
     Bind(BigButton(*card.face, "PlayButton", RectDef::At({0.5f, 0.f}, {-95.f, 130.f}, {520.f, 170.f}), kGreen, "PLAY"), popup,
          &Popup::Close);
     Bind(IconButton(*card.face, "SettingsButton", RectDef::At({0.5f, 0.f}, {290.f, 130.f}, {170.f, 170.f}), kBlue,

@@ -5,6 +5,7 @@
 //
 // Every popup is a rounded card ("Window") that scales in with a slight overshoot and fades,
 // played by an animator on the popup's root through an AnimatorRoot ("Open" and "Close").
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,10 +41,29 @@ inline constexpr Color kOrange = Color::Hex(0xff9a3c);     // retry, restart, la
 inline constexpr Color kRed = Color::Hex(0xff5f6d);        // a lost level
 inline constexpr Color kPurple = Color::Hex(0x8f6bff);     // settings
 inline constexpr Color kGold = Color::Hex(0xffc02e);       // a won level, coins
+inline constexpr Color kHudPill = Color::Hex(0x2b2f4a);    // the HUD's counters and labels over the scene
 
 enum class IconKind { Coin, Gear, Speaker, Note, Star, Rocket, Rays, Cloud, SwitchOn, SwitchOff };
 // A sprite of a run-time painted icon, painted once per engine and shared.
 std::shared_ptr<engine::Sprite> Icon(IconKind kind);
+
+// The level as the player counts it, "LEVEL 7": the displayed level counter (LEVELNUM) in
+// whole numbers, as the autoplay bot prints it.
+std::string LevelTitle(double levelCounter);
+
+// Keeps a text showing what `read` gives, read again every frame: the saved counters change
+// under the interface (the win popup pays the coins, the next level counts on), and the texts
+// that show them follow without anyone telling them.
+class LiveText : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> _text;      // the builder sets it
+    std::function<std::string()> _read;  // the builder sets it
+    void OnCreate() override { Refresh(); }
+    void OnLateFrame() override { Refresh(); }
+    void Refresh();
+};
+// Puts a LiveText on `text`'s object.
+LiveText& ShowLive(engine::Text& text, std::function<std::string()> read);
 
 // A darker shade of a colour (for outlines and edges).
 Color Darker(Color c, float f = 0.7f);

@@ -198,4 +198,38 @@ TEST(PopupContentTest, ContinueAfterAWinGoesOnAndTryAgainAfterALossReplays) {
     EXPECT_NE(dynamic_cast<StartGamePopup*>(g.Top()), nullptr);
 }
 
+// The level the player is on reads the same on the start popup, in the HUD and in the bot's
+// verdict lines: the displayed level counter, whatever it was saved as, and the next one once
+// a win has been continued. The HUD's coins are the saved coins.
+TEST(PopupContentTest, TheLevelNumberAndTheCoinsFollowTheSavedCounters) {
+    LevelEnv g;
+    auto hudLevel = [&] { return g.hud.levelText->_text->text; };
+    auto popupTitle = [&] { return g.InTopPopup("Window/Card/Header/Title")->Get<Text>()->text; };
+    for (double counter : {1.0, 7.0, 12.0}) {
+        GlobalParameters::SetDoubleLevelNumber(counter);
+        g.Settle();
+        const std::string want = "LEVEL " + std::to_string(static_cast<int>(counter));
+        EXPECT_EQ(hudLevel(), want);
+        ASSERT_NE(dynamic_cast<StartGamePopup*>(g.Top()), nullptr);
+        g.Top()->Close();  // a fresh start popup reads the counter as it opens
+        g.Settle();
+        g.logic->Restart();
+        g.Settle();
+        EXPECT_EQ(popupTitle(), want);
+    }
+    g.StartLevel();
+    EXPECT_EQ(hudLevel(), "LEVEL 12");
+    g.logic->LevelWin();
+    g.Frames(3 * 60 + 2);
+    g.Settle();
+    g.Press("ContinueButton");
+    g.Settle();
+    EXPECT_EQ(popupTitle(), "LEVEL 13");
+    EXPECT_EQ(hudLevel(), "LEVEL 13");
+
+    Economy::SetCoinsCount(25);
+    g.Frames(1);
+    EXPECT_EQ(g.hud.coinsText->_text->text, "25");
+}
+
 }  // namespace
