@@ -110,6 +110,9 @@ ScreenInterface BuildScreenInterface(Scene& scene) {
     starter._button = &launchButton;
     hud.launchButton = &starter;
 
+    // The cargo counted at the start and at the win, for the win popup's stars.
+    Engine::Current().CreateObject("FlightTally").Add<FlightTally>();
+
     // Popups open above everything else.
     GameObject& popups = ui::CreateElement(root, "Popups", RectDef::Stretch());
     hud.popupsParent = popups.Get<RectTransform>();

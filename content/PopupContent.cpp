@@ -12,6 +12,10 @@
 #include "engine/ui/UiBuilder.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Progress.h"
+#include "game/cargo/Shipment.h"
+#include "game/common/LevelState.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/rocket/Rocket.h"
 #include "game/ui/GamePopups.h"
 
 namespace content {
@@ -513,6 +517,22 @@ void BuildSettingsPopup(GameObject& root) {
         &Body(*card.face, "BundleVersion", RectDef::At({0.5f, 0.f}, {0.f, 30.f}, {700.f, 40.f}), "", 30.f, kSoftInk);
 }
 
+// The win popup's stars, earned left to right, and a word for the flight: read from the
+// flight's tally when the popup is made for the win. Unearned stars stay as faint shapes.
+class StarsView : public Behaviour {
+public:
+    std::vector<Ref<Image>> _stars;
+    Ref<Text> _praise;
+
+    void OnCreate() override { Show(FlightTally::Instance ? FlightTally::Instance->Stars() : 3); }
+    void Show(int stars) {
+        for (size_t i = 0; i < _stars.size(); ++i)
+            if (Image* star = _stars[i].Get()) star->color = int(i) < stars ? Color::White() : Color(0.42f, 0.36f, 0.5f, 0.35f);
+        static const char* const kPraise[] = {"You made it!", "You made it!", "Nice flight!", "Awesome flight!"};
+        if (_praise) _praise->text = kPraise[std::clamp(stars, 0, 3)];
+    }
+};
+
 // ---- win: stars, the level's reward and on to the next level ----
 void BuildWinPopup(GameObject& root) {
     Card card;
@@ -529,12 +549,14 @@ void BuildWinPopup(GameObject& root) {
     struct StarPlace {
         float x, y, size, turn;
     };
+    auto& view = root.Add<StarsView>();
     for (const StarPlace& s : {StarPlace{-235.f, -285.f, 180.f, 14.f}, StarPlace{0.f, -250.f, 230.f, 0.f},
                                StarPlace{235.f, -285.f, 180.f, -14.f}}) {
         Image& star = IconImage(face, "Star", RectDef::At({0.5f, 1.f}, {s.x, s.y}, {s.size, s.size}), IconKind::Star);
         star.transform().SetLocalEulerAngles({0.f, 0.f, s.turn});
+        view._stars.push_back(&star);
     }
-    Body(face, "Praise", RectDef::At({0.5f, 1.f}, {0.f, -440.f}, {760.f, 90.f}), "Awesome flight!", 62.f);
+    view._praise = &Body(face, "Praise", RectDef::At({0.5f, 1.f}, {0.f, -440.f}, {760.f, 90.f}), "Awesome flight!", 62.f);
     Image& well = Panel(face, "Reward", RectDef::At({0.5f, 1.f}, {0.f, -580.f}, {400.f, 130.f}), kWell, 65.f);
     IconImage(well.transform(), "Coin", RectDef::At({0.f, 0.5f}, {75.f, 0.f}, {104.f, 104.f}), IconKind::Coin);
     Text& plus = Body(well.transform(), "Plus", RectDef::At({0.f, 0.5f}, {170.f, 0.f}, {50.f, 100.f}), "+", 66.f);
@@ -590,6 +612,50 @@ void BuildLicensePopup(GameObject& root) {
 }
 
 }  // namespace
+
+int FlightStars(int shipments, int delivered) {
+    const int lost = shipments - delivered;
+    if (lost <= 0) return 3;
+    return lost == 1 ? 2 : 1;
+}
+
+FlightTally* FlightTally::Instance = nullptr;
+
+int FlightTally::CountOnBoard() {
+    game::ShipmentHandler* handler = game::ShipmentHandler::Instance;
+    game::RocketBase* rocket = game::LevelLogic::Instance ? game::LevelLogic::Instance->Rocket() : nullptr;
+    if (!handler || !rocket) return 0;
+    int n = 0;
+    for (auto& s : handler->Shipments) {
+        game::RagdollHandler* ragdoll = s ? s->Ragdoll() : nullptr;
+        if (!ragdoll) continue;
+        Transform* hips = nullptr;
+        for (auto& bone : ragdoll->_bones)
+            if (bone) {
+                hips = &bone->transform();
+                break;
+            }
+        if (!hips) continue;
+        // The shelves span about 2.3 m across, from 1.2 m to 3.6 m up, in front of the hull.
+        const Vector3 p = rocket->transform().InverseTransformPoint(hips->position());
+        if (std::fabs(p.x) < 1.8f && p.y > 0.5f && p.y < 4.8f && p.z > -2.5f && p.z < 0.8f) ++n;
+    }
+    return n;
+}
+
+void FlightTally::OnFirstFrame() {
+    game::GameEventsHolder* events = game::LevelState::Events();
+    if (!events) return;
+    _subs.Add(events->Started.Subscribe([this] {
+        shipments = delivered = CountOnBoard();
+    }));
+    _subs.Add(events->Victory.Subscribe([this] { delivered = CountOnBoard(); }));
+}
+
+void FlightTally::OnDestroy() {
+    _subs.Clear();
+    if (Instance == this) Instance = nullptr;
+}
 
 void RegisterPopupTemplates(Engine& engine) {
     engine.RegisterTemplate("StartGamePopup", BuildStartGamePopup);

@@ -27,6 +27,31 @@ inline constexpr const char* kTermsOfUseUrl = "https://liftload.app/terms";
 // Registers every popup template once per engine.
 void RegisterPopupTemplates(engine::Engine& engine);
 
+// The win popup's stars for a flight that set off with `shipments` pieces of cargo and still
+// had `delivered` of them on board at the win: three when none was lost, two when one was,
+// one when more were.
+int FlightStars(int shipments, int delivered);
+
+// Counts the cargo on board when a level starts and again at its win, for the win popup's
+// stars. The game keeps no such count; this is the content's own. A piece counts as on board
+// while its hips are still on the rocket's shelves, so a crate that fell a moment before the
+// win, and has not reached the bottom yet, counts as lost.
+class FlightTally : public engine::Behaviour {
+public:
+    static FlightTally* Instance;
+    int shipments = 0;  // on board when the level started
+    int delivered = 0;  // on board at the win
+    int Stars() const { return FlightStars(shipments, delivered); }
+    static int CountOnBoard();
+
+    void OnCreate() override { Instance = this; }
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+private:
+    engine::SubscriptionBag _subs;
+};
+
 namespace look {
 
 using engine::Color;

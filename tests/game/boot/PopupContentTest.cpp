@@ -232,4 +232,34 @@ TEST(PopupContentTest, TheLevelNumberAndTheCoinsFollowTheSavedCounters) {
     EXPECT_EQ(g.hud.coinsText->_text->text, "25");
 }
 
+TEST(PopupContentTest, TheWinsStarsCountTheCargoLostOnTheWay) {
+    struct Case {
+        int shipments, delivered, stars;
+    };
+    for (const Case& c : {Case{3, 3, 3}, Case{1, 1, 3}, Case{0, 0, 3}, Case{3, 2, 2}, Case{2, 1, 2}, Case{3, 1, 1},
+                          Case{5, 2, 1}, Case{4, 0, 1}})
+        EXPECT_EQ(content::FlightStars(c.shipments, c.delivered), c.stars) << c.shipments << " " << c.delivered;
+}
+
+// After a win with one of three pieces lost, the popup shows two stars lit and the third faint.
+TEST(PopupContentTest, TheWinPopupLightsTheStarsTheFlightEarned) {
+    LevelEnv g;
+    for (int delivered : {3, 2, 1}) {
+        g.StartLevel();
+        g.logic->LevelWin();
+        ASSERT_NE(content::FlightTally::Instance, nullptr);
+        content::FlightTally::Instance->shipments = 3;
+        content::FlightTally::Instance->delivered = delivered;
+        g.Frames(3 * 60 + 2);
+        g.Settle();
+        ASSERT_NE(dynamic_cast<WinPopup*>(g.Top()), nullptr);
+        int lit = 0;
+        for (Transform* child : g.InTopPopup("Window/Card")->transform().children())
+            if (child->gameObject().name == "Star" && child->gameObject().Get<Image>()->color.a > 0.99f) ++lit;
+        EXPECT_EQ(lit, content::FlightStars(3, delivered)) << delivered;
+        g.Press("ContinueButton");
+        g.Settle();
+    }
+}
+
 }  // namespace
