@@ -81,7 +81,7 @@ BootScreen BuildBootContent(Scene& scene) {
     auto& loadingFade = loadingGroup.Add<CanvasGroup>();
     loadingFade.blocksRaycasts = false;
     Text& loading = Heading(loadingGroup.transform(), "Loading", RectDef::At({0.5f, 0.f}, {0.f, 410.f}, {700.f, 80.f}), "Loading", 58.f,
-                            Darker(kOrange, 0.75f));
+                            Darker(kOrange, 0.5f));
     loading.outlineWidth = 4.f;
     Image& track = Panel(loadingGroup.transform(), "LoadingBar", RectDef::At({0.5f, 0.f}, {0.f, 300.f}, {800.f, 84.f}), Color(1.f, 1.f, 1.f, 0.75f),
                          42.f, 8.f, 0.2f);

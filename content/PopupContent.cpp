@@ -398,7 +398,8 @@ P& MakePopup(GameObject& root, Card& card, Vector2 size, Vector2 position, Color
 
     Image& ribbon = Panel(face.transform(), "Header", RectDef::At({0.5f, 1.f}, {0.f, 0.f}, {size.x - 130.f, kHeaderHeight}),
                           header, 48.f, 14.f, 0.25f);
-    Heading(ribbon.transform(), "Title", RectDef::Stretch(18.f), std::move(title), 80.f, Darker(header, 0.62f))
+    // The title's outline is deep enough for white letters to read on the brightest ribbon.
+    Heading(ribbon.transform(), "Title", RectDef::Stretch(18.f), std::move(title), 80.f, Darker(header, 0.5f))
         .rectTransform()
         ->SetAnchoredPosition({0.f, 7.f});
 
@@ -594,7 +595,7 @@ void BuildLicensePopup(GameObject& root) {
     Button& link = BigButton(face, "TermsButton", RectDef::At({0.5f, 1.f}, {0.f, -590.f}, {580.f, 110.f}),
                              Color::Hex(0xdcecff), "Read the Terms of Use");
     if (Text* label = link.gameObject().Find("Label")->Get<Text>()) {
-        label->color = Darker(kBlue, 0.8f);
+        label->color = Darker(kBlue, 0.55f);
         label->outlineWidth = 0.f;
         label->shadowColor = Color::Clear();
     }

@@ -57,7 +57,7 @@ namespace look {
 using engine::Color;
 
 inline constexpr Color kInk = Color::Hex(0x3b3f6e);        // body text on light faces
-inline constexpr Color kSoftInk = Color::Hex(0x8a86a0);    // small print
+inline constexpr Color kSoftInk = Color::Hex(0x6b6785);    // small print, still 5:1 on a card
 inline constexpr Color kCard = Color::Hex(0xfff8ec);       // popup faces
 inline constexpr Color kWell = Color::Hex(0xf2e4cf);       // inset rows on a card
 inline constexpr Color kGreen = Color::Hex(0x43c96a);      // go: play, accept, continue

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/PopupContent.h"
+#include "content/BootContent.h"
 #include "content/Scenes.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/game_flow/BootLoader.h"
@@ -136,6 +137,15 @@ TEST(BootLoaderTest, ReloadingTheBootSceneGoesStraightBackToTheGame) {
         EXPECT_EQ(g.engine->PersistentScene().FindObjectsOfType<SoundSystem>().size(), 1u);
         EXPECT_EQ(g.engine->PersistentScene().FindObjectsOfType<VantrelIntegration>().size(), 1u);
     }
+}
+
+// The boot screen's texts read on its sky, light at the bottom, and the terms on their card.
+TEST(BootLoaderTest, EveryTextOfTheBootScreenReadsOnItsBackground) {
+    BootEnv g;
+    g.Frames(40);
+    ASSERT_NE(g.Terms(), nullptr);
+    for (const Color& sky : {content::kBootSkyTop, content::kBootSkyBottom})
+        ExpectReadable(ReadTexts(*g.Active().Find("BootCanvas"), sky));
 }
 
 struct PercentCase {

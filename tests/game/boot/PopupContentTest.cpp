@@ -4,6 +4,7 @@
 // its popup.
 #include <functional>
 
+#include "content/GameContent.h"
 #include "content/PopupContent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/game_flow/Configs.h"
@@ -258,6 +259,24 @@ TEST(PopupContentTest, TheWinPopupLightsTheStarsTheFlightEarned) {
             if (child->gameObject().name == "Star" && child->gameObject().Get<Image>()->color.a > 0.99f) ++lit;
         EXPECT_EQ(lit, content::FlightStars(3, delivered)) << delivered;
         g.Press("ContinueButton");
+        g.Settle();
+    }
+}
+
+// Every text of the HUD and of every popup reads on what it sits on: the HUD over the palest
+// sky of a climb, each popup over its dimmed panel.
+TEST(PopupContentTest, EveryTextOfTheHudAndThePopupsReadsOnItsBackground) {
+    LevelEnv g;
+    g.StartLevel();  // the launch button shows
+    content::BuildFuelGauge(*g.hud.fuelGauge);
+    ExpectReadable(ReadTexts(g.hud.canvas->gameObject(), Color::Hex(0xe9f6ff)));
+    for (const char* name : content::kPopupNames) {
+        Popup* opened = nullptr;
+        GameScreen::Instance->OpenPopup<Popup>(name, true, [&](Popup* p) { opened = p; });
+        g.Settle();
+        ASSERT_NE(opened, nullptr) << name;
+        ExpectReadable(ReadTexts(opened->gameObject(), Color::Hex(0x5a6070)));
+        opened->Close();
         g.Settle();
     }
 }
