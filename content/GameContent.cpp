@@ -80,11 +80,18 @@ ParticleSystem& Flame(GameObject& parent, const char* name, Color heart, Color t
                                           Color(1.f, 0.6f, 0.1f, 0.f), BlendMode::Alpha);
     glow.startSpeed = {2.f, 3.f};
     glow.startLifetime = {0.15f, 0.25f};
+    // The heart and the smoke have seeds of their own: drawing theirs from the shared random
+    // sequence would change every later draw of a run (the shakes, the levels' choices) for
+    // the sake of a look.
+    glow.useAutoRandomSeed = false;
+    glow.randomSeed = 0x6ea27u;
 
     GameObject& smokeObject = go.CreateChild("Smoke");
     smokeObject.transform().SetLocalPosition({0.f, 0.f, 1.1f});  // where the flame thins out
     auto& smoke = smokeObject.Add<ParticleSystem>();
     smoke.playOnAwake = false;
+    smoke.useAutoRandomSeed = false;
+    smoke.randomSeed = 0x5a0e5u;
     smoke.rateOverTime = rate * 0.25f;
     smoke.startLifetime = {0.9f, 1.4f};
     smoke.startSpeed = {1.2f, 2.2f};
@@ -137,11 +144,8 @@ void BuildRocket(GameObject& root) {
     auto& movement = root.Add<RocketMovement>();
     movement._motion = std::make_shared<FakeMotion>();
     auto& rotation = body.Add<RocketRotation>();
-    GameObject& flames = engineBell.CreateChild("Flames");
-    auto& effects = flames.Add<FuelEffects>();
+    auto& effects = BuildEngineFlames(engineBell);
     effects._storage = &fuel;
-    effects._fireParticles.push_back({&Flame(flames, "Full", Color::Hex(0xffe45c), Color::Hex(0xff9a1f), 170.f, 0.8f),
-                                      &Flame(flames, "Half", Color::Hex(0xffc02e), Color::Hex(0xff6a1f), 90.f, 0.55f)});
     auto& view = root.Add<RocketView>();
     view._fireEffects = &effects;
 
@@ -152,6 +156,14 @@ void BuildRocket(GameObject& root) {
     BuildRocketCargoRig(root, rocket);
 }
 }  // namespace
+
+FuelEffects& BuildEngineFlames(GameObject& bell) {
+    GameObject& flames = bell.CreateChild("Flames");
+    auto& effects = flames.Add<FuelEffects>();
+    effects._fireParticles.push_back({&Flame(flames, "Full", Color::Hex(0xffe45c), Color::Hex(0xff9a1f), 170.f, 0.8f),
+                                      &Flame(flames, "Half", Color::Hex(0xffc02e), Color::Hex(0xff6a1f), 90.f, 0.55f)});
+    return effects;
+}
 
 void RegisterRocketTemplates(Engine& engine) { engine.RegisterTemplate("Rocket", BuildRocket); }
 
