@@ -2,6 +2,7 @@
 
 #include "content/PopupContent.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/game_flow/BootLoader.h"
@@ -25,6 +26,18 @@ void Cloud(Transform& parent, Vector2 position, float width, float alpha, float 
         .LocalPosition("", {{0.f, p}, {period * 0.5f, p + Vector3{drift, 0.f, 0.f}}, {period, p}}, KeyShape::Smooth);
     a.defaultState = "Drift";
 }
+
+// The loading bar and its title show only once the game loads: while the terms are open they
+// would peek out under the card, an empty bar that does not move.
+class LoadingBarView : public Behaviour {
+public:
+    Ref<game::MainLoader> _loader;
+    Ref<CanvasGroup> _group;
+    void OnCreate() override { OnLateFrame(); }
+    void OnLateFrame() override {
+        if (_group) _group->alpha = _loader && _loader->IsLoading() ? 1.f : 0.f;
+    }
+};
 
 }  // namespace
 
@@ -64,10 +77,13 @@ BootScreen BuildBootContent(Scene& scene) {
     bob.defaultState = "Bob";
 
     // The loading bar near the bottom, its percentage on it.
-    Text& loading = Heading(root, "Loading", RectDef::At({0.5f, 0.f}, {0.f, 410.f}, {700.f, 80.f}), "Loading", 58.f,
-                            Darker(kOrange, 0.75f));
+    GameObject& loadingGroup = ui::CreateElement(root, "LoadingGroup", RectDef::Stretch());
+    auto& loadingFade = loadingGroup.Add<CanvasGroup>();
+    loadingFade.blocksRaycasts = false;
+    Text& loading = Heading(loadingGroup.transform(), "Loading", RectDef::At({0.5f, 0.f}, {0.f, 410.f}, {700.f, 80.f}), "Loading", 58.f,
+                            Darker(kOrange, 0.5f));
     loading.outlineWidth = 4.f;
-    Image& track = Panel(root, "LoadingBar", RectDef::At({0.5f, 0.f}, {0.f, 300.f}, {800.f, 84.f}), Color(1.f, 1.f, 1.f, 0.75f),
+    Image& track = Panel(loadingGroup.transform(), "LoadingBar", RectDef::At({0.5f, 0.f}, {0.f, 300.f}, {800.f, 84.f}), Color(1.f, 1.f, 1.f, 0.75f),
                          42.f, 8.f, 0.2f);
     Image& fill = ui::CreateImage(track.transform(), "Fill", RectDef::Stretch(10.f), Color::Hex(0x7ee04f),
                                   ui::RoundedSprite(32.f));
@@ -90,6 +106,9 @@ BootScreen BuildBootContent(Scene& scene) {
     main.fillBar = &fill;
     main.percents.push_back(&percent);
     boot.loader = &main;
+    auto& view = loadingGroup.Add<LoadingBarView>();
+    view._loader = &main;
+    view._group = &loadingFade;
     return boot;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneComponents.h"
+#include "game/belts/BeltConnector.h"
 #include "game/belts/BeltParameters.h"
 
 namespace content {
@@ -539,29 +540,42 @@ Color BeltColor(const std::string& name) {
     return Color::White();
 }
 
-Transform& DressBeltConnector(GameObject& connector, const Color& strap) {
+namespace {
+// The buckle in a strap's colour, baked once per colour and shared.
+std::shared_ptr<Mesh> BuckleMesh(const Color& strap) {
     LookCache& c = Cache();
     const unsigned key = Rgb(strap);
-    std::shared_ptr<Mesh> mesh;
     for (auto& [k, m] : c.buckles)
-        if (k == key) mesh = m;
-    if (!mesh) {
-        const Color metal = Color::Hex(0xd5dbe4), slot = Color::Hex(0x596273), edge = Shade(strap, 0.65f);
-        Baker b;
-        // A rounded plate standing along the belt's way (its faces along x), with a dark slot the
-        // strap comes out of towards +z, and a rivet each side where it is fixed.
-        const Quaternion alongZ = Quat::Euler(90.f, 0.f, 0.f);
-        b.Add(Meshes::Capsule(0.07f, 0.21f, 20, 6), TRS({0.f, 0.f, 0.f}, alongZ, {0.36f, 1.f, 1.f}), metal);
-        b.Add(Meshes::Capsule(0.045f, 0.12f, 20, 8), TRS({0.f, 0.f, 0.03f}, alongZ, {0.64f, 1.f, 1.f}), slot);
-        const float w = kBeltStrapWidth * 0.8f;
-        b.Block({0.f, 0.f, 0.125f}, {0.034f, w, 0.17f}, strap);
-        for (float y : {-w * 0.5f, w * 0.5f}) b.Block({0.f, y, 0.125f}, {0.038f, w * 0.14f, 0.17f}, edge);
-        for (float x : {-0.026f, 0.026f}) b.Ball({x, 0.f, -0.06f}, 0.014f, Shade(metal, 0.85f), 10, 8);
-        mesh = b.Bake("Buckle");
-        c.buckles.emplace_back(key, mesh);
-    }
+        if (k == key) return m;
+    const Color metal = Color::Hex(0xd5dbe4), slot = Color::Hex(0x596273), edge = Shade(strap, 0.65f);
+    Baker b;
+    // A rounded plate standing along the belt's way (its faces along x), with a dark slot the
+    // strap comes out of towards +z, and a rivet each side where it is fixed.
+    const Quaternion alongZ = Quat::Euler(90.f, 0.f, 0.f);
+    b.Add(Meshes::Capsule(0.07f, 0.21f, 20, 6), TRS({0.f, 0.f, 0.f}, alongZ, {0.36f, 1.f, 1.f}), metal);
+    b.Add(Meshes::Capsule(0.045f, 0.12f, 20, 8), TRS({0.f, 0.f, 0.03f}, alongZ, {0.64f, 1.f, 1.f}), slot);
+    const float w = kBeltStrapWidth * 0.8f;
+    b.Block({0.f, 0.f, 0.125f}, {0.034f, w, 0.17f}, strap);
+    for (float y : {-w * 0.5f, w * 0.5f}) b.Block({0.f, y, 0.125f}, {0.038f, w * 0.14f, 0.17f}, edge);
+    for (float x : {-0.026f, 0.026f}) b.Ball({x, 0.f, -0.06f}, 0.014f, Shade(metal, 0.85f), 10, 8);
+    std::shared_ptr<Mesh> mesh = b.Bake("Buckle");
+    c.buckles.emplace_back(key, mesh);
+    return mesh;
+}
+}  // namespace
+
+Transform& DressBeltConnector(GameObject& connector, const Color& strap) {
     GameObject& rotator = connector.CreateChild("Rotator");
-    AddLook(rotator, mesh, c.figure);
+    // A buckle's shadow on the curved hull is a long smudge that reads as dirt, not as a shadow.
+    GameObject& look = AddLook(rotator, BuckleMesh(strap), Cache().figure);
+    look.Get<MeshRenderer>()->castShadows = false;
+    // Whichever belt ends here, the strap stub takes that belt's colour.
+    if (auto* belt = connector.Get<game::BeltConnector>()) {
+        Ref<MeshFilter> filter(look.Get<MeshFilter>());
+        belt->onBeltMaterial.AddPersistentListener([filter](const std::shared_ptr<Material>& material) {
+            if (filter && material) filter->SetSharedMesh(BuckleMesh(BeltColor(material->name)));
+        });
+    }
     return rotator.transform();
 }
 

@@ -73,7 +73,9 @@ engine::Color BeltColor(const std::string& name);
 
 // Dresses a belt end: a child "Rotator" (returned) that carries the buckle — a rounded metal
 // plate whose faces look along the rotator's x, with a stub of strap in `strap` colour leaving
-// along its +z. Turn the rotator about y to face the other end. Looks only.
+// along its +z. Turn the rotator about y to face the other end. Looks only. On an object that
+// already carries its BeltConnector, the stub then takes the colour of each belt material the
+// connector is told of (its onBeltMaterial), so that it matches the belt that ends there.
 engine::Transform& DressBeltConnector(engine::GameObject& connector,
                                       const engine::Color& strap = engine::Color::Hex(0xe8443a));
 

@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/CargoContent.h"
+#include "content/PopupContent.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Meshes.h"
 #include "engine/scene/SceneComponents.h"
@@ -24,6 +25,9 @@ using namespace engine;
 using namespace game;
 
 namespace {
+// The follow camera's offset from the rocket in flight (on the pad it is the scene's own).
+constexpr Vector3 kFlightFraming{0.f, 2.75f, -12.5f};
+
 std::shared_ptr<Material> Flat(Color c, float emission = 0.f) {
     auto m = std::make_shared<Material>(ShaderKind::Lit);
     m->SetMainColor(c);
@@ -41,28 +45,73 @@ GameObject& Part(GameObject& parent, const char* name, Mesh mesh, std::shared_pt
     return go;
 }
 
-ParticleSystem& Flame(GameObject& parent, const char* name, Color inner, Color outer, float rate, float size) {
-    GameObject& go = parent.CreateChild(name);
-    go.transform().SetLocalPosition({0.f, -0.15f, 0.f});
-    go.transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // under the upturned bell: the cone opens downwards
+// A flame's particles blend over what lies behind them rather than adding to it: added light
+// turns white on the pale sky of the climb, and the flame must read orange there.
+ParticleSystem& FlameParticles(GameObject& go, float rate, float size, MinMaxColor colour, Color end, BlendMode blend) {
     auto& ps = go.Add<ParticleSystem>();
     ps.playOnAwake = false;
     ps.rateOverTime = rate;
-    ps.startLifetime = {0.35f, 0.6f};
-    ps.startSpeed = {2.5f, 4.f};
-    ps.startSize = {size * 0.7f, size};
-    ps.startColor = {inner, outer};
+    ps.startLifetime = {0.28f, 0.45f};
+    ps.startSpeed = {2.6f, 4.f};
+    ps.startSize = {size * 0.8f, size};
+    ps.startColor = colour;
     ps.shape = EmitShape::Cone;
-    ps.shapeAngle = 12.f;
-    ps.shapeRadius = 0.18f;
+    ps.shapeAngle = 10.f;
+    ps.shapeRadius = 0.16f;
     ps.simulationSpace = SimulationSpace::World;
     ps.sizeOverLifetimeEnabled = true;
+    ps.sizeOverLifetime = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.45f);
     ps.colorOverLifetimeEnabled = true;
-    ps.colorOverLifetimeEnd = Color(1.f, 0.6f, 0.2f, 0.f);
-    auto m = std::make_shared<Material>(ShaderKind::Unlit, BlendMode::Additive);
+    ps.colorOverLifetimeEnd = end;
+    auto m = std::make_shared<Material>(ShaderKind::Unlit, blend);
     m->texture = Textures::SoftCircle();
     ps.SetSharedMaterial(m);
     return ps;
+}
+
+// One flame of the engine: an orange tongue with a yellow heart, and the grey smoke it leaves
+// behind. Heart and smoke are child effects, so they play and stop with it.
+ParticleSystem& Flame(GameObject& parent, const char* name, Color heart, Color tongue, float rate, float size) {
+    GameObject& go = parent.CreateChild(name);
+    go.transform().SetLocalPosition({0.f, -0.15f, 0.f});
+    go.transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // under the upturned bell: the cone opens downwards
+    ParticleSystem& flame = FlameParticles(go, rate, size, {tongue, Color::Hex(0xff7a1a)}, Color(1.f, 0.35f, 0.05f, 0.f),
+                                           BlendMode::Alpha);
+    GameObject& core = go.CreateChild("Heart");
+    ParticleSystem& glow = FlameParticles(core, rate * 0.6f, size * 0.6f, {heart, Color::Hex(0xffd23a)},
+                                          Color(1.f, 0.6f, 0.1f, 0.f), BlendMode::Alpha);
+    glow.startSpeed = {2.f, 3.f};
+    glow.startLifetime = {0.15f, 0.25f};
+    // The heart and the smoke have seeds of their own: drawing theirs from the shared random
+    // sequence would change every later draw of a run (the shakes, the levels' choices) for
+    // the sake of a look.
+    glow.useAutoRandomSeed = false;
+    glow.randomSeed = 0x6ea27u;
+
+    GameObject& smokeObject = go.CreateChild("Smoke");
+    smokeObject.transform().SetLocalPosition({0.f, 0.f, 1.1f});  // where the flame thins out
+    auto& smoke = smokeObject.Add<ParticleSystem>();
+    smoke.playOnAwake = false;
+    smoke.useAutoRandomSeed = false;
+    smoke.randomSeed = 0x5a0e5u;
+    smoke.rateOverTime = rate * 0.25f;
+    smoke.startLifetime = {0.9f, 1.4f};
+    smoke.startSpeed = {1.2f, 2.2f};
+    smoke.startSize = {size * 0.9f, size * 1.4f};
+    smoke.startColor = {Color(0.8f, 0.8f, 0.84f, 0.5f), Color(0.92f, 0.92f, 0.94f, 0.4f)};
+    smoke.shape = EmitShape::Cone;
+    smoke.shapeAngle = 22.f;
+    smoke.shapeRadius = 0.2f;
+    smoke.simulationSpace = SimulationSpace::World;
+    smoke.drag = 0.8f;
+    smoke.sizeOverLifetimeEnabled = true;
+    smoke.sizeOverLifetime = AnimationCurve::Linear(0.f, 0.6f, 1.f, 2.f);
+    smoke.colorOverLifetimeEnabled = true;
+    smoke.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    auto grey = std::make_shared<Material>(ShaderKind::Unlit, BlendMode::Alpha);
+    grey->texture = Textures::SoftCircle();
+    smoke.SetSharedMaterial(grey);
+    return flame;
 }
 
 // A chunky cartoon rocket: white body with a red nose and fins, a blue window, an engine
@@ -97,11 +146,8 @@ void BuildRocket(GameObject& root) {
     auto& movement = root.Add<RocketMovement>();
     movement._motion = std::make_shared<FakeMotion>();
     auto& rotation = body.Add<RocketRotation>();
-    GameObject& flames = engineBell.CreateChild("Flames");
-    auto& effects = flames.Add<FuelEffects>();
+    auto& effects = BuildEngineFlames(engineBell);
     effects._storage = &fuel;
-    effects._fireParticles.push_back({&Flame(flames, "Full", Color::Hex(0xfff3b0), Color::Hex(0xff9d2e), 90.f, 0.55f),
-                                      &Flame(flames, "Half", Color::Hex(0xffb35c), Color::Hex(0xff5a36), 45.f, 0.35f)});
     auto& view = root.Add<RocketView>();
     view._fireEffects = &effects;
 
@@ -112,6 +158,14 @@ void BuildRocket(GameObject& root) {
     BuildRocketCargoRig(root, rocket);
 }
 }  // namespace
+
+FuelEffects& BuildEngineFlames(GameObject& bell) {
+    GameObject& flames = bell.CreateChild("Flames");
+    auto& effects = flames.Add<FuelEffects>();
+    effects._fireParticles.push_back({&Flame(flames, "Full", Color::Hex(0xffe45c), Color::Hex(0xff9a1f), 170.f, 0.8f),
+                                      &Flame(flames, "Half", Color::Hex(0xffc02e), Color::Hex(0xff6a1f), 90.f, 0.55f)});
+    return effects;
+}
 
 void RegisterRocketTemplates(Engine& engine) { engine.RegisterTemplate("Rocket", BuildRocket); }
 
@@ -137,11 +191,16 @@ GameObjects BuildGameObjects(Scene& scene) {
 
     GameObject& site = scene.Create("LaunchSite");
     site.SetLayer(kDefaultLayer);
-    Part(site, "Ground", Meshes::Plane(120.f, 120.f, 4), Flat(Color::Hex(0x7ed957)), {0.f, -0.05f, 0.f});
+    // The ground and the far hills take shadows but cast none: the shadow map is then spent on
+    // the rocket, its cargo and the pad, the only things whose shadows the camera sees.
+    Part(site, "Ground", Meshes::Plane(120.f, 120.f, 4), Flat(Color::Hex(0x7ed957)), {0.f, -0.05f, 0.f})
+        .Get<MeshRenderer>()
+        ->castShadows = false;
     Part(site, "Pad", Meshes::Cylinder(2.2f, 0.3f, 40), Flat(Color::Hex(0x9aa4b2)), {0.f, -0.15f, 0.f});
     Part(site, "PadRing", Meshes::Cylinder(2.3f, 0.12f, 40), Flat(Color::Hex(0xffc83d)), {0.f, 0.02f, 0.f});
     const Vector3 hills[] = {{-18, 0, 30}, {14, 0, 38}, {30, 0, 20}, {-34, 0, 14}};
-    for (const Vector3& h : hills) Part(site, "Hill", Meshes::Sphere(6.f, 24, 12), Flat(Color::Hex(0x5cc447)), h);
+    for (const Vector3& h : hills)
+        Part(site, "Hill", Meshes::Sphere(6.f, 24, 12), Flat(Color::Hex(0x5cc447)), h).Get<MeshRenderer>()->castShadows = false;
 
     GameObject& cam = scene.Create("Main Camera");
     cam.tag = "MainCamera";
@@ -196,8 +255,23 @@ GameObjects BuildGameObjects(Scene& scene) {
     levelLogic._rocketGenerator = &rocketGenerator;
     Ref<VirtualCamera> vcamRef(&vcam);
     Ref<LevelLogic> levelRef(&levelLogic);
-    levelLogic.Prepared.Subscribe([vcamRef, levelRef] {
+    // In flight the minigame's dial covers the lower part of the screen: from the launch the
+    // camera draws back and down, so that the rocket and the fire under its nozzle sit above
+    // the dial. Each level starts again from the framing of the pad.
+    const Vector3 padFraming = vcam.body.followOffset;
+    prep.onExit.AddPersistentListener([vcamRef] {
+        if (!vcamRef) return;
+        Tween::To<Vector3>([vcamRef] { return vcamRef ? vcamRef->body.followOffset : kFlightFraming; },
+                           [vcamRef](const Vector3& v) {
+                               if (vcamRef) vcamRef->body.followOffset = v;
+                           },
+                           kFlightFraming, 1.5f, vcamRef.Get())
+            .SetEase(Ease::InOutSine);
+    });
+    levelLogic.Prepared.Subscribe([vcamRef, levelRef, padFraming] {
         if (!vcamRef || !levelRef) return;
+        Tween::KillTweensOf(*vcamRef);
+        vcamRef->body.followOffset = padFraming;
         RocketBase* rocket = levelRef->Rocket();
         vcamRef->follow = rocket ? &rocket->transform() : nullptr;
         if (rocket) vcamRef->ForceCameraPosition(rocket->transform().position() + vcamRef->body.followOffset,
@@ -225,8 +299,12 @@ FuelPresenter* BuildFuelGauge(Transform& parent) {
     fill.fillMethod = FillMethod::Vertical;
     fill.fillOrigin = 0;  // from the bottom up
     fill.raycastTarget = false;
-    Text& label = ui::CreateText(gauge.transform(), "Label", RectDef::At({0.5f, 0.f}, {0.f, -60.f}, {240.f, 90.f}), "FUEL",
-                                 52.f, Color::White());
+    // The label sits on a dark tag of its own: white letters straight on the sky would be lost
+    // in its palest blue.
+    Image& tag = look::Panel(gauge.transform(), "LabelTag", RectDef::At({0.5f, 0.f}, {0.f, -58.f}, {164.f, 76.f}),
+                             look::kHudPill, 38.f);
+    tag.raycastTarget = false;
+    Text& label = ui::CreateText(tag.transform(), "Label", RectDef::Stretch(), "FUEL", 46.f, Color::White());
     label.raycastTarget = false;
 
     auto& filler = gauge.Add<TweenedImageFiller>();

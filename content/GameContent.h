@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 
 namespace game {
+class FuelEffects;
 class FuelPresenter;
 class PreparationState;
 class FlightState;
@@ -21,6 +22,9 @@ struct GameObjects {
 
 void RegisterRocketTemplates(engine::Engine& engine);
 GameObjects BuildGameObjects(engine::Scene& scene);
+// The engine's flames in a child "Flames" of `bell` (whose opening faces its local -y): the
+// one shown from half a tank up and the one shown below half, each with its heart and smoke.
+game::FuelEffects& BuildEngineFlames(engine::GameObject& bell);
 // The fuel gauge: a rounded tube that fills from the bottom, inside `parent`.
 game::FuelPresenter* BuildFuelGauge(engine::Transform& parent);
 

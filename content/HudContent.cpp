@@ -9,6 +9,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/GameState.h"
+#include "game/game_flow/Progress.h"
 #include "game/ui/GamePopups.h"
 
 namespace content {
@@ -78,6 +79,21 @@ ScreenInterface BuildScreenInterface(Scene& scene) {
     });
     hud.pauseButton = &pause;
 
+    // The level being played, top centre, and the coins saved so far, top right: each on a dark
+    // pill, so that they read on the pale sky of a climb as well as on the grass.
+    Image& levelPill = Panel(root, "Level", RectDef::At({0.5f, 1.f}, {0.f, -100.f}, {360.f, 104.f}), kHudPill, 52.f);
+    levelPill.raycastTarget = false;
+    Text& level = Heading(levelPill.transform(), "Value", RectDef::Stretch(10.f), "", 58.f, kHudPill);
+    level.outlineWidth = 0.f;
+    hud.levelText = &ShowLive(level, [] { return LevelTitle(game::GlobalParameters::DoubleLevelNumber()); });
+    Image& coinsPill = Panel(root, "Coins", RectDef::At({1.f, 1.f}, {-160.f, -100.f}, {280.f, 104.f}), kHudPill, 52.f);
+    coinsPill.raycastTarget = false;
+    IconImage(coinsPill.transform(), "Coin", RectDef::At({0.f, 0.5f}, {54.f, 0.f}, {84.f, 84.f}), IconKind::Coin);
+    Text& coins = Heading(coinsPill.transform(), "Value", RectDef::At({0.f, 0.5f}, {185.f, 0.f}, {170.f, 90.f}), "", 56.f,
+                          kHudPill);
+    coins.outlineWidth = 0.f;
+    hud.coinsText = &ShowLive(coins, [] { return game::FormatCounter(game::Economy::CoinsCount()); });
+
     // Launch: a big pulsing button, shown through a fade while the preparation state lasts.
     GameObject& launch = ui::CreateElement(root, "Launch", RectDef::Stretch());
     GameObject& launchRoot = ui::CreateElement(launch.transform(), "LaunchButton", RectDef::At({0.5f, 0.f}, {0.f, 330.f}, {660.f, 220.f}));
@@ -93,6 +109,9 @@ ScreenInterface BuildScreenInterface(Scene& scene) {
     starter._rootProvider = provider;
     starter._button = &launchButton;
     hud.launchButton = &starter;
+
+    // The cargo counted at the start and at the win, for the win popup's stars.
+    Engine::Current().CreateObject("FlightTally").Add<FlightTally>();
 
     // Popups open above everything else.
     GameObject& popups = ui::CreateElement(root, "Popups", RectDef::Stretch());

@@ -18,6 +18,10 @@ class StartGameButton;
 
 namespace content {
 
+namespace look {
+class LiveText;
+}
+
 struct ScreenInterface {
     engine::Canvas* canvas = nullptr;             // "ScreenCanvas"
     game::GameScreen* screen = nullptr;           // on the canvas
@@ -28,6 +32,8 @@ struct ScreenInterface {
     engine::Transform* fuelGauge = nullptr;
     engine::Transform* minigame = nullptr;
     game::StartGameButton* launchButton = nullptr;  // hidden until the preparation state is entered
+    look::LiveText* levelText = nullptr;                 // "Level/Value" top centre: "LEVEL 7"
+    look::LiveText* coinsText = nullptr;                 // "Coins/Value" top right: the coins saved
     engine::Button* pauseButton = nullptr;          // pauses a running level
 };
 

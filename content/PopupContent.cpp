@@ -11,6 +11,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/game_flow/GameLogic.h"
+#include "game/game_flow/Progress.h"
+#include "game/cargo/Shipment.h"
+#include "game/common/LevelState.h"
+#include "game/game_flow/LevelLogic.h"
+#include "game/rocket/Rocket.h"
 #include "game/ui/GamePopups.h"
 
 namespace content {
@@ -285,6 +290,22 @@ std::shared_ptr<Sprite> Icon(IconKind kind) {
     return sprite;
 }
 
+std::string LevelTitle(double levelCounter) { return "LEVEL " + std::to_string(static_cast<int>(levelCounter)); }
+
+void LiveText::Refresh() {
+    if (!_text || !_read) return;
+    std::string now = _read();
+    if (_text->text != now) _text->text = std::move(now);
+}
+
+LiveText& ShowLive(Text& text, std::function<std::string()> read) {
+    LiveText& live = text.gameObject().Add<LiveText>();
+    live._text = &text;
+    live._read = std::move(read);
+    live.Refresh();
+    return live;
+}
+
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 Image& Panel(Transform& parent, std::string_view name, const RectDef& rect, Color face, float radius, float lowerEdge,
@@ -377,7 +398,8 @@ P& MakePopup(GameObject& root, Card& card, Vector2 size, Vector2 position, Color
 
     Image& ribbon = Panel(face.transform(), "Header", RectDef::At({0.5f, 1.f}, {0.f, 0.f}, {size.x - 130.f, kHeaderHeight}),
                           header, 48.f, 14.f, 0.25f);
-    Heading(ribbon.transform(), "Title", RectDef::Stretch(18.f), std::move(title), 80.f, Darker(header, 0.62f))
+    // The title's outline is deep enough for white letters to read on the brightest ribbon.
+    Heading(ribbon.transform(), "Title", RectDef::Stretch(18.f), std::move(title), 80.f, Darker(header, 0.5f))
         .rectTransform()
         ->SetAnchoredPosition({0.f, 7.f});
 
@@ -426,9 +448,12 @@ Text& CoinCounter(Transform& face, Vector2 position, Vector2 size, std::string i
 // ---- start: shown at every level start; closing it starts the level ----
 void BuildStartGamePopup(GameObject& root) {
     Card card;
-    auto& popup = MakePopup<game::StartGamePopup>(root, card, {920.f, 590.f}, {0.f, -450.f}, kPurple, "Ready for lift-off?");
+    // The ribbon names the level about to start, as the HUD will during it.
+    auto& popup = MakePopup<game::StartGamePopup>(root, card, {920.f, 590.f}, {0.f, -450.f}, kPurple, "LEVEL");
+    if (GameObject* title = card.face->gameObject().Find("Header/Title"))
+        ShowLive(*title->Get<Text>(), [] { return LevelTitle(game::GlobalParameters::DoubleLevelNumber()); });
     Body(*card.face, "Hint", RectDef::At({0.5f, 1.f}, {0.f, -205.f}, {780.f, 150.f}),
-         "Tap when the arrow swings over green to keep your rocket fuelled!", 48.f);
+         "Ready for lift-off? Tap when the arrow swings over green to keep your rocket fuelled!", 46.f);
     Bind(BigButton(*card.face, "PlayButton", RectDef::At({0.5f, 0.f}, {-95.f, 130.f}, {520.f, 170.f}), kGreen, "PLAY"), popup,
          &Popup::Close);
     Bind(IconButton(*card.face, "SettingsButton", RectDef::At({0.5f, 0.f}, {290.f, 130.f}, {170.f, 170.f}), kBlue,
@@ -493,6 +518,22 @@ void BuildSettingsPopup(GameObject& root) {
         &Body(*card.face, "BundleVersion", RectDef::At({0.5f, 0.f}, {0.f, 30.f}, {700.f, 40.f}), "", 30.f, kSoftInk);
 }
 
+// The win popup's stars, earned left to right, and a word for the flight: read from the
+// flight's tally when the popup is made for the win. Unearned stars stay as faint shapes.
+class StarsView : public Behaviour {
+public:
+    std::vector<Ref<Image>> _stars;
+    Ref<Text> _praise;
+
+    void OnCreate() override { Show(FlightTally::Instance ? FlightTally::Instance->Stars() : 3); }
+    void Show(int stars) {
+        for (size_t i = 0; i < _stars.size(); ++i)
+            if (Image* star = _stars[i].Get()) star->color = int(i) < stars ? Color::White() : Color(0.42f, 0.36f, 0.5f, 0.35f);
+        static const char* const kPraise[] = {"You made it!", "You made it!", "Nice flight!", "Awesome flight!"};
+        if (_praise) _praise->text = kPraise[std::clamp(stars, 0, 3)];
+    }
+};
+
 // ---- win: stars, the level's reward and on to the next level ----
 void BuildWinPopup(GameObject& root) {
     Card card;
@@ -509,12 +550,14 @@ void BuildWinPopup(GameObject& root) {
     struct StarPlace {
         float x, y, size, turn;
     };
+    auto& view = root.Add<StarsView>();
     for (const StarPlace& s : {StarPlace{-235.f, -285.f, 180.f, 14.f}, StarPlace{0.f, -250.f, 230.f, 0.f},
                                StarPlace{235.f, -285.f, 180.f, -14.f}}) {
         Image& star = IconImage(face, "Star", RectDef::At({0.5f, 1.f}, {s.x, s.y}, {s.size, s.size}), IconKind::Star);
         star.transform().SetLocalEulerAngles({0.f, 0.f, s.turn});
+        view._stars.push_back(&star);
     }
-    Body(face, "Praise", RectDef::At({0.5f, 1.f}, {0.f, -440.f}, {760.f, 90.f}), "Awesome flight!", 62.f);
+    view._praise = &Body(face, "Praise", RectDef::At({0.5f, 1.f}, {0.f, -440.f}, {760.f, 90.f}), "Awesome flight!", 62.f);
     Image& well = Panel(face, "Reward", RectDef::At({0.5f, 1.f}, {0.f, -580.f}, {400.f, 130.f}), kWell, 65.f);
     IconImage(well.transform(), "Coin", RectDef::At({0.f, 0.5f}, {75.f, 0.f}, {104.f, 104.f}), IconKind::Coin);
     Text& plus = Body(well.transform(), "Plus", RectDef::At({0.f, 0.5f}, {170.f, 0.f}, {50.f, 100.f}), "+", 66.f);
@@ -552,7 +595,7 @@ void BuildLicensePopup(GameObject& root) {
     Button& link = BigButton(face, "TermsButton", RectDef::At({0.5f, 1.f}, {0.f, -590.f}, {580.f, 110.f}),
                              Color::Hex(0xdcecff), "Read the Terms of Use");
     if (Text* label = link.gameObject().Find("Label")->Get<Text>()) {
-        label->color = Darker(kBlue, 0.8f);
+        label->color = Darker(kBlue, 0.55f);
         label->outlineWidth = 0.f;
         label->shadowColor = Color::Clear();
     }
@@ -570,6 +613,50 @@ void BuildLicensePopup(GameObject& root) {
 }
 
 }  // namespace
+
+int FlightStars(int shipments, int delivered) {
+    const int lost = shipments - delivered;
+    if (lost <= 0) return 3;
+    return lost == 1 ? 2 : 1;
+}
+
+FlightTally* FlightTally::Instance = nullptr;
+
+int FlightTally::CountOnBoard() {
+    game::ShipmentHandler* handler = game::ShipmentHandler::Instance;
+    game::RocketBase* rocket = game::LevelLogic::Instance ? game::LevelLogic::Instance->Rocket() : nullptr;
+    if (!handler || !rocket) return 0;
+    int n = 0;
+    for (auto& s : handler->Shipments) {
+        game::RagdollHandler* ragdoll = s ? s->Ragdoll() : nullptr;
+        if (!ragdoll) continue;
+        Transform* hips = nullptr;
+        for (auto& bone : ragdoll->_bones)
+            if (bone) {
+                hips = &bone->transform();
+                break;
+            }
+        if (!hips) continue;
+        // The shelves span about 2.3 m across, from 1.2 m to 3.6 m up, in front of the hull.
+        const Vector3 p = rocket->transform().InverseTransformPoint(hips->position());
+        if (std::fabs(p.x) < 1.8f && p.y > 0.5f && p.y < 4.8f && p.z > -2.5f && p.z < 0.8f) ++n;
+    }
+    return n;
+}
+
+void FlightTally::OnFirstFrame() {
+    game::GameEventsHolder* events = game::LevelState::Events();
+    if (!events) return;
+    _subs.Add(events->Started.Subscribe([this] {
+        shipments = delivered = CountOnBoard();
+    }));
+    _subs.Add(events->Victory.Subscribe([this] { delivered = CountOnBoard(); }));
+}
+
+void FlightTally::OnDestroy() {
+    _subs.Clear();
+    if (Instance == this) Instance = nullptr;
+}
 
 void RegisterPopupTemplates(Engine& engine) {
     engine.RegisterTemplate("StartGamePopup", BuildStartGamePopup);

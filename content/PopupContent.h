@@ -5,6 +5,7 @@
 //
 // Every popup is a rounded card ("Window") that scales in with a slight overshoot and fades,
 // played by an animator on the popup's root through an AnimatorRoot ("Open" and "Close").
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,37 @@ inline constexpr const char* kTermsOfUseUrl = "https://liftload.app/terms";
 // Registers every popup template once per engine.
 void RegisterPopupTemplates(engine::Engine& engine);
 
+// The win popup's stars for a flight that set off with `shipments` pieces of cargo and still
+// had `delivered` of them on board at the win: three when none was lost, two when one was,
+// one when more were.
+int FlightStars(int shipments, int delivered);
+
+// Counts the cargo on board when a level starts and again at its win, for the win popup's
+// stars. The game keeps no such count; this is the content's own. A piece counts as on board
+// while its hips are still on the rocket's shelves, so a crate that fell a moment before the
+// win, and has not reached the bottom yet, counts as lost.
+class FlightTally : public engine::Behaviour {
+public:
+    static FlightTally* Instance;
+    int shipments = 0;  // on board when the level started
+    int delivered = 0;  // on board at the win
+    int Stars() const { return FlightStars(shipments, delivered); }
+    static int CountOnBoard();
+
+    void OnCreate() override { Instance = this; }
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+private:
+    engine::SubscriptionBag _subs;
+};
+
 namespace look {
 
 using engine::Color;
 
 inline constexpr Color kInk = Color::Hex(0x3b3f6e);        // body text on light faces
-inline constexpr Color kSoftInk = Color::Hex(0x8a86a0);    // small print
+inline constexpr Color kSoftInk = Color::Hex(0x6b6785);    // small print, still 5:1 on a card
 inline constexpr Color kCard = Color::Hex(0xfff8ec);       // popup faces
 inline constexpr Color kWell = Color::Hex(0xf2e4cf);       // inset rows on a card
 inline constexpr Color kGreen = Color::Hex(0x43c96a);      // go: play, accept, continue
@@ -40,10 +66,29 @@ inline constexpr Color kOrange = Color::Hex(0xff9a3c);     // retry, restart, la
 inline constexpr Color kRed = Color::Hex(0xff5f6d);        // a lost level
 inline constexpr Color kPurple = Color::Hex(0x8f6bff);     // settings
 inline constexpr Color kGold = Color::Hex(0xffc02e);       // a won level, coins
+inline constexpr Color kHudPill = Color::Hex(0x2b2f4a);    // the HUD's counters and labels over the scene
 
 enum class IconKind { Coin, Gear, Speaker, Note, Star, Rocket, Rays, Cloud, SwitchOn, SwitchOff };
 // A sprite of a run-time painted icon, painted once per engine and shared.
 std::shared_ptr<engine::Sprite> Icon(IconKind kind);
+
+// The level as the player counts it, "LEVEL 7": the displayed level counter (LEVELNUM) in
+// whole numbers, as the autoplay bot prints it.
+std::string LevelTitle(double levelCounter);
+
+// Keeps a text showing what `read` gives, read again every frame: the saved counters change
+// under the interface (the win popup pays the coins, the next level counts on), and the texts
+// that show them follow without anyone telling them.
+class LiveText : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> _text;      // the builder sets it
+    std::function<std::string()> _read;  // the builder sets it
+    void OnCreate() override { Refresh(); }
+    void OnLateFrame() override { Refresh(); }
+    void Refresh();
+};
+// Puts a LiveText on `text`'s object.
+LiveText& ShowLive(engine::Text& text, std::function<std::string()> read);
 
 // A darker shade of a colour (for outlines and edges).
 Color Darker(Color c, float f = 0.7f);

@@ -35,25 +35,43 @@ void BuildBootScene(Scene& scene) {
     BuildBootContent(scene);
 }
 
-void BuildGameScene(Scene& scene) {
-    (void)scene;
-    // Scene content of later subsystems is added below.
-    BuildSoundContent(scene);
-    ScreenInterface hud = BuildScreenInterface(scene);
-    game::FuelPresenter* fuel = hud.fuelGauge ? BuildFuelGauge(*hud.fuelGauge) : nullptr;
-    FuelMinigameUi minigame;
-    if (hud.minigame) minigame = BuildFuelMinigameUi(*hud.minigame, fuel);
-    // The game's spine comes after the interface: its subscribers start before the controller.
-    GameObjects game = BuildGameObjects(scene);
-    if (minigame.minigame && game.flight) BindMinigame(*minigame.minigame, *game.flight);
+std::vector<SceneBuilder> GameSceneSteps() {
+    // What one step makes, the later ones wire up.
+    struct Parts {
+        ScreenInterface hud;
+        game::FuelPresenter* fuel = nullptr;
+        FuelMinigameUi minigame;
+    };
+    auto parts = std::make_shared<Parts>();
+    return {
+        [](Scene& scene) { BuildSoundContent(scene); },
+        [parts](Scene& scene) { parts->hud = BuildScreenInterface(scene); },
+        [parts](Scene&) {
+            ScreenInterface& hud = parts->hud;
+            parts->fuel = hud.fuelGauge ? BuildFuelGauge(*hud.fuelGauge) : nullptr;
+            if (hud.minigame) parts->minigame = BuildFuelMinigameUi(*hud.minigame, parts->fuel);
+        },
+        // The game's spine comes after the interface: its subscribers start before the controller.
+        [parts](Scene& scene) {
+            GameObjects game = BuildGameObjects(scene);
+            if (parts->minigame.minigame && game.flight) BindMinigame(*parts->minigame.minigame, *game.flight);
+        },
+        // Keep last: binds the launch button to the preparation state built above.
+        [parts](Scene& scene) {
+            BindLaunchButton(scene, parts->hud);
+            *parts = Parts{};  // the next load starts from nothing
+        },
+    };
+}
 
-    // Keep last: binds the launch button to the preparation state built above.
-    BindLaunchButton(scene, hud);
+void BuildGameScene(Scene& scene) {
+    for (const SceneBuilder& step : GameSceneSteps()) step(scene);
 }
 
 void RegisterScenes(Engine& engine) {
     engine.RegisterScene(kBootScene, "Boot", BuildBootScene);
-    engine.RegisterScene(kGameScene, "Game", BuildGameScene);
+    // In steps, so that the loading bar of the boot scene follows the load.
+    engine.RegisterScene(kGameScene, "Game", GameSceneSteps());
 }
 
 }  // namespace content

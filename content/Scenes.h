@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Engine.h"
 
 namespace content {
@@ -8,6 +10,9 @@ inline constexpr int kGameScene = 1;
 
 void RegisterScenes(engine::Engine& engine);
 void BuildBootScene(engine::Scene& scene);
+// The game scene's build, in the steps an asynchronous load takes one a frame.
+std::vector<engine::SceneBuilder> GameSceneSteps();
+// All of them at once.
 void BuildGameScene(engine::Scene& scene);
 
 }  // namespace content

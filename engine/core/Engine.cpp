@@ -410,23 +410,33 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
 // ---------------------------------------------------------------- scenes
 
 void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-    _sceneBuilders[buildIndex] = {std::move(name), std::move(builder)};
+    std::vector<SceneBuilder> steps;
+    steps.push_back(std::move(builder));
+    RegisterScene(buildIndex, std::move(name), std::move(steps));
 }
 
-std::unique_ptr<Scene> Engine::BuildScene(int buildIndex, bool live) {
-    auto it = _sceneBuilders.find(buildIndex);
-    if (it == _sceneBuilders.end()) throw std::runtime_error("no scene registered at index " + std::to_string(buildIndex));
-    auto scene = std::make_unique<Scene>(buildIndex, it->second.first, live);
+void Engine::RegisterScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps) {
+    _sceneBuilders[buildIndex] = {std::move(name), std::move(steps)};
+}
+
+void Engine::RunBuildStep(std::unique_ptr<Scene>& scene, const SceneBuilder& step) {
     Scene* previous = _buildingScene;
     _buildingScene = scene.get();
     try {
-        it->second.second(*scene);
+        if (step) step(*scene);
     } catch (...) {
         _buildingScene = previous;
         UnloadScene(scene);
         throw;
     }
     _buildingScene = previous;
+}
+
+std::unique_ptr<Scene> Engine::BuildScene(int buildIndex, bool live) {
+    auto it = _sceneBuilders.find(buildIndex);
+    if (it == _sceneBuilders.end()) throw std::runtime_error("no scene registered at index " + std::to_string(buildIndex));
+    auto scene = std::make_unique<Scene>(buildIndex, it->second.first, live);
+    for (const SceneBuilder& step : it->second.second) RunBuildStep(scene, step);
     return scene;
 }
 
@@ -477,6 +487,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
         return op;
     }
     UnloadScene(_staging);
+    _stagingSteps = 0;
     _pendingAsync = op;
     _pendingAsyncIndex = buildIndex;
     return op;
@@ -500,10 +511,17 @@ void Engine::SwitchSceneIfReady() {
         return;
     }
     if (!_pendingAsync) return;
-    if (!_staging) {
-        _staging = BuildScene(_pendingAsyncIndex, false);
-        _pendingAsync->progress = 0.9f;
-        _pendingAsync->isDone = true;
+    if (!_pendingAsync->isDone) {
+        // One build step a frame; the last one readies the scene.
+        const auto& [name, steps] = _sceneBuilders.at(_pendingAsyncIndex);
+        if (!_staging) _staging = std::make_unique<Scene>(_pendingAsyncIndex, name, false);
+        if (_stagingSteps < steps.size()) RunBuildStep(_staging, steps[_stagingSteps++]);
+        _pendingAsync->progress = steps.empty() ? 0.9f : 0.9f * static_cast<float>(_stagingSteps) / static_cast<float>(steps.size());
+        if (_stagingSteps >= steps.size()) {
+            _pendingAsync->progress = 0.9f;
+            _pendingAsync->isDone = true;
+        }
+        if (!_pendingAsync->isDone) return;
     }
     if (_pendingAsync->allowSceneActivation) {
         auto op = std::move(_pendingAsync);

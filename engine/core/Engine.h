@@ -89,6 +89,9 @@ public:
 
     // ---- scenes ----
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    // A scene built in steps, in order: a load at once runs them all, an asynchronous load one
+    // a frame, so that its progress tells how far it has come.
+    void RegisterScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps);
     bool HasScene(int buildIndex) const { return _sceneBuilders.count(buildIndex) != 0; }
     // Switches at the end of this frame.
     void LoadScene(int buildIndex);
@@ -169,6 +172,8 @@ private:
     void TeardownComponent(Component& c);
     void UnloadScene(std::unique_ptr<Scene>& scene);
     std::unique_ptr<Scene> BuildScene(int buildIndex, bool live);
+    // Runs one build step into `scene`; a step that throws unloads the scene and passes it on.
+    void RunBuildStep(std::unique_ptr<Scene>& scene, const SceneBuilder& step);
     void ActivateScene(std::unique_ptr<Scene> scene);
     void CompactBehaviours();
 
@@ -192,11 +197,12 @@ private:
     std::unique_ptr<Scene> _active, _persistent, _staging;
     Scene* _buildingScene = nullptr;
     int _buildDepth = 0;
-    std::map<int, std::pair<std::string, SceneBuilder>> _sceneBuilders;
+    std::map<int, std::pair<std::string, std::vector<SceneBuilder>>> _sceneBuilders;
     std::map<std::string, TemplateBuilder, std::less<>> _templates;
     int _pendingScene = -1;
     std::shared_ptr<AsyncOperation> _pendingAsync;
     int _pendingAsyncIndex = -1;
+    size_t _stagingSteps = 0;  // build steps of the asynchronous load done so far
 
     std::vector<Behaviour*> _behaviours;
     std::vector<uint32_t> _hookState;  // each behaviour's flags, mirrored densely for dispatch

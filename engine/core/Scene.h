@@ -64,9 +64,10 @@ private:
     std::vector<Transform*> _roots;
 };
 
-// Progress of an asynchronous scene load. `isDone` turns true once the scene is built and
-// ready, whether or not activation is allowed yet; `progress` then stands at 0.9 until the
-// scene is activated, and 1 after.
+// Progress of an asynchronous scene load. A scene registered as several build steps is built
+// one step a frame, `progress` rising by an equal share of 0.9 with each step. `isDone` turns
+// true once the scene is built and ready, whether or not activation is allowed yet; `progress`
+// then stands at 0.9 until the scene is activated, and 1 after.
 struct AsyncOperation {
     float progress = 0.f;
     bool allowSceneActivation = true;

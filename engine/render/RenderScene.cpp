@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/render/RendererInternal.h"
 #include "engine/render/ShaderSources.h"
@@ -12,6 +13,9 @@
 namespace engine {
 
 namespace {
+
+// The width, in world units, over which a shadow's edge fades.
+constexpr float kShadowSoftness = 0.06f;
 
 void Uniform(GLint loc, const Color& c) {
     if (loc >= 0) glUniform3f(loc, c.r, c.g, c.b);
@@ -255,9 +259,9 @@ void Renderer::Impl::SetSceneUniforms(const ShaderProgram& p, const SceneUniform
         Uniform(u.ambientSky, env.ambientSky);
         Uniform(u.ambientGround, env.ambientGround);
         Uniform(u.shadowMatrix, shadowMatrix);
-        const float texel = 1.f / static_cast<float>(shadowSize);
         if (u.shadowParams >= 0)
-            glUniform4f(u.shadowParams, shadowsThisScene ? 1.f : 0.f, l.shadowStrength, texel, shadowWorldTexel * 1.5f);
+            glUniform4f(u.shadowParams, shadowsThisScene ? 1.f : 0.f, l.shadowStrength, shadowFilterStep,
+                        shadowNormalBias * 1.5f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
     }
@@ -295,45 +299,50 @@ void Renderer::Impl::RenderShadowMap() {
     shadowsThisScene = false;
     if (!env.light.shadows || !shadowFbo || env.light.shadowStrength <= 0.f) return;
 
-    // Fit the light's box around the part of the view that shows shadows, in texel steps so
-    // shadow edges hold still while the camera moves.
+    // The light's box covers only where a shadow can be seen: a shadow falls straight along the
+    // light, so it lies inside its caster's outline seen from the light. The box is the view
+    // (up to the shadow distance) seen from the light, cut down to the outlines of the casters
+    // in it. A scene of a few objects near the camera then gets the whole map for them, and
+    // shadow edges stay smooth instead of showing the map's texels as steps.
     const CameraDesc& d = camera.Desc();
     const float nearD = d.nearClip, farD = std::max(std::min(d.farClip, env.shadowDistance), nearD + 0.1f);
-    Vector3 corners[8];
-    Vector3 centre{0.f};
-    for (int k = 0; k < 8; ++k) {
-        corners[k] = camera.ViewportToWorldPoint({float(k & 1), float((k >> 1) & 1), (k & 4) ? farD : nearD});
-        centre += corners[k];
-    }
-    centre /= 8.f;
-    float radius = 0.f;
-    for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - centre));
-    radius = std::ceil(radius * 2.f) * 0.5f;
-
     const Vector3 dir = Vec::Normalized(env.light.direction);
     const Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3{0.f, 0.f, 1.f} : Vector3{0.f, 1.f, 0.f};
     const Matrix4 lightView = glm::lookAtLH(Vector3{0.f}, dir, up);
-    Vector3 c = Vector3(lightView * Vector4(centre, 1.f));
-    const float texel = 2.f * radius / static_cast<float>(shadowSize);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const float behind = 80.f;  // tall casters between the light and the shadowed region
-    const Matrix4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                              c.z - radius - behind, c.z + radius);
-    const Matrix4 lightViewProj = lightProj * lightView;
-
-    // Casters inside the light's box, grouped by mesh.
+    Vector3 viewMin{std::numeric_limits<float>::max()}, viewMax{-std::numeric_limits<float>::max()};
+    for (int k = 0; k < 8; ++k) {
+        const Vector3 corner = camera.ViewportToWorldPoint({float(k & 1), float((k >> 1) & 1), (k & 4) ? farD : nearD});
+        const Vector3 l = Vector3(lightView * Vector4(corner, 1.f));
+        viewMin = glm::min(viewMin, l);
+        viewMax = glm::max(viewMax, l);
+    }
     shadowOrder.clear();
+    Vector3 castMin{std::numeric_limits<float>::max()}, castMax{-std::numeric_limits<float>::max()};
     for (uint32_t i = 0; i < meshItems.size(); ++i) {
         const MeshItem& m = meshItems[i];
         if (!m.castShadows) continue;
-        Bounds lb = m.bounds.Transformed(lightView);
-        if (lb.center.x + lb.extents.x < c.x - radius || lb.center.x - lb.extents.x > c.x + radius ||
-            lb.center.y + lb.extents.y < c.y - radius || lb.center.y - lb.extents.y > c.y + radius ||
-            lb.center.z - lb.extents.z > c.z + radius)
-            continue;
+        const Bounds lb = m.bounds.Transformed(lightView);
+        const Vector3 lo = lb.Min(), hi = lb.Max();
+        // Casters beside the view or beyond everything it shows throw no shadow into it.
+        if (hi.x < viewMin.x || lo.x > viewMax.x || hi.y < viewMin.y || lo.y > viewMax.y || lo.z > viewMax.z) continue;
+        castMin = glm::min(castMin, lo);
+        castMax = glm::max(castMax, hi);
         shadowOrder.push_back(i);
     }
+    if (shadowOrder.empty()) return;
+    const Vector2 lo = glm::max(Vector2(viewMin), Vector2(castMin)), hi = glm::min(Vector2(viewMax), Vector2(castMax));
+    // A square box, its size rounded up to steps and its centre moved in whole texels, so that
+    // shadow edges hold still while the camera or the casters move a little.
+    const float step = 0.5f;
+    const float radius = std::max(std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f / step) * step, step) + step;
+    const float texel = 2.f * radius / static_cast<float>(shadowSize);
+    Vector2 c = (lo + hi) * 0.5f;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float nearZ = castMin.z - 1.f, farZ = std::max(viewMax.z, castMax.z) + 1.f;
+    const Matrix4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearZ, farZ);
+    const Matrix4 lightViewProj = lightProj * lightView;
+
     std::sort(shadowOrder.begin(), shadowOrder.end(),
               [this](uint32_t a, uint32_t b) { return meshItems[a].mesh < meshItems[b].mesh; });
     shadowInstances.clear();
@@ -384,7 +393,12 @@ void Renderer::Impl::RenderShadowMap() {
     // Texture space: [-1, 1] clip to [0, 1].
     const Matrix4 bias = glm::translate(Matrix4{1.f}, Vector3{0.5f}) * glm::scale(Matrix4{1.f}, Vector3{0.5f});
     shadowMatrix = bias * lightViewProj;
-    shadowWorldTexel = texel;
+    // The soft edge keeps one width in the world however finely the map is drawn. The lookup
+    // leaves the surface by as much as the filter reaches, or the outer taps would find the
+    // surface itself nearer the light than the point and shade it in stripes.
+    const float tap = std::max(1.25f * texel, kShadowSoftness / 3.f);
+    shadowNormalBias = tap;
+    shadowFilterStep = tap / (2.f * radius);
     shadowsThisScene = true;
 }
 

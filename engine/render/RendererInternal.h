@@ -135,7 +135,8 @@ struct Renderer::Impl {
     std::vector<uint32_t> uploadIndices;
     std::vector<uint32_t> shadowOrder;
     Matrix4 shadowMatrix{1.f};
-    float shadowWorldTexel = 0.f;
+    float shadowNormalBias = 0.f;  // the filter's reach in the world: the lookup leaves the surface by it
+    float shadowFilterStep = 0.f;  // between the filter's taps, in shadow map coordinates
     bool shadowsThisScene = false;
 
     // Canvas.

@@ -46,7 +46,7 @@ in vec4 vExtra;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
-uniform vec4 uShadowParams;   // on, strength, texel size, normal bias
+uniform vec4 uShadowParams;   // on, strength, step between filter taps, normal bias
 uniform vec3 uLightDir;       // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -65,11 +65,11 @@ float ShadowTerm(vec3 n, float ndl) {
     vec4 sp = uShadowMatrix * vec4(vWorld + n * bias, 1.0);
     vec3 s = sp.xyz / sp.w;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    float texel = uShadowParams.z;
+    float tap = uShadowParams.z;
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
-            sum += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * texel * 1.25, s.z));
+            sum += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * tap, s.z));
         }
     }
     float lit = sum / 9.0;

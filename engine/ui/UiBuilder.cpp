@@ -65,12 +65,13 @@ Button& CreateButton(Transform& parent, std::string_view name, const RectDef& re
     t.wrap = false;
     t.minSize = 16.f;
     t.raycastTarget = false;
-    // A thin outline of the label's own white makes the rounded font heavier, and a soft shade
-    // of the face's colour below it lifts the label off the face.
-    t.outlineWidth = std::max(1.f, std::round(height * 0.012f));
-    t.outlineColor = Color::White();
-    t.shadowColor = {face.r * 0.45f, face.g * 0.45f, face.b * 0.45f, 0.55f};
-    t.shadowOffset = {0.f, -std::max(2.f, std::round(height * 0.025f))};
+    // White letters on a bright face read only with a rim: an outline in a deep shade of the
+    // face's own colour keeps the label readable on any face (well over 4.5:1 against white),
+    // and a soft shade below it lifts the label off the face.
+    t.outlineWidth = std::max(3.f, std::round(height * 0.03f));
+    t.outlineColor = {face.r * 0.4f, face.g * 0.4f, face.b * 0.4f, 1.f};
+    t.shadowColor = {face.r * 0.3f, face.g * 0.3f, face.b * 0.3f, 0.55f};
+    t.shadowOffset = {0.f, -std::max(2.f, std::round(height * 0.03f))};
     return b;
 }
 

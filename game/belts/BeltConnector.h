@@ -1,8 +1,10 @@
 #pragma once
 // The two ends of a belt: buckles fixed on the rocket.
+#include <memory>
 #include <vector>
 
 #include "engine/physics/components/PhysicsComponents.h"
+#include "engine/render/Material.h"
 #include "game/common/Common.h"
 
 namespace game {
@@ -23,6 +25,9 @@ class BeltConnector : public Behaviour {
 public:
     Ref<Transform> rotator;  // the part of the buckle turned to face the other end
     Ref<BeltConnectorPhysics> _physics;
+    // Told the material of the belt that ends here once the belts are laid, so the buckle can
+    // show the same colour as its strap; the rocket's builder dresses the buckle through it.
+    EventList<const std::shared_ptr<Material>&> onBeltMaterial;
     BeltConnectorPhysics* Physics() const { return _physics.Get(); }
 };
 

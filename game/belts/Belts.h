@@ -23,11 +23,13 @@ public:
     const std::vector<Ref<Belt>>& Belts() const { return _belts; }
     const std::vector<Ref<BeltConnector>>& BeltEndPoints() const { return _beltEndPoints; }
 
-    // Pairs the belts with end connectors (at random when the level asks) and lays them, each
-    // 0.1 further in front of the cargo than the one before.
+    // Pairs the belts with end connectors (at random when the level asks), gives them their
+    // materials (at random when the level asks) and lays them, each 0.1 further in front of the
+    // cargo than the one before. Both connectors of a belt are told its material.
     void Setup();
     void DisableCollisionForConnectors();
     void EnableCollisionForConnectors();
+    // Tightens every belt over `duration`, in the material Setup gave it.
     void Fasten(float duration);
     // One random filled and holding belt off, then a shake; with none holding, the level fails.
     // Does nothing once the level is no longer started.
@@ -36,6 +38,7 @@ public:
 
 private:
     void SetRandomMaterials();
+    void ShowMaterialsAtConnectors();
     void RemoveRandom();
     // Materials not used yet while there are some, random repeats after that.
     static std::shared_ptr<Material> GetRandomMaterial(const std::vector<std::shared_ptr<Material>>& materials,

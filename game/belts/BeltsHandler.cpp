@@ -34,12 +34,28 @@ void BeltsHandler::Setup() {
             belt->end = connector;
         }
     }
+    // The belts' colours are chosen as they are laid, not at the launch: the buckles at both
+    // ends of a belt show its colour while it is previewed, and the strap that tightens at the
+    // launch must be the one they promised.
+    if (parameters && parameters->isRandomBeltMaterial) SetRandomMaterials();
+    ShowMaterialsAtConnectors();
     // Each belt lies a little further in front of the cargo than the one before, so none
     // overlaps another in depth.
     float offset = 0.f;
     for (auto& b : _belts) {
         if (Belt* belt = b.Get()) belt->Generate(offset);
         offset -= 0.1f;
+    }
+}
+
+void BeltsHandler::ShowMaterialsAtConnectors() {
+    for (auto& b : _belts) {
+        Belt* belt = b.Get();
+        BeltRenderer* tight = belt ? belt->TightRenderer() : nullptr;
+        LineRenderer* line = tight ? tight->_renderer.Get() : nullptr;
+        if (!line || !line->sharedMaterial()) continue;
+        for (BeltConnector* c : {belt->start.Get(), belt->end.Get()})
+            if (c) c->onBeltMaterial.Invoke(line->sharedMaterial());
     }
 }
 
@@ -62,8 +78,6 @@ void BeltsHandler::EnableCollisionForConnectors() {
 }
 
 void BeltsHandler::Fasten(float duration) {
-    BeltParameters* parameters = Parameters();
-    if (parameters && parameters->isRandomBeltMaterial) SetRandomMaterials();
     for (auto& b : _belts)
         if (Belt* belt = b.Get()) belt->StartTighten(duration);
 }

@@ -48,6 +48,10 @@ Routine MainLoader::Loading() {
     _operation->allowSceneActivation = false;
     while (true) {
         if (_operation->isDone) {
+            // The bar fills before the game comes up: a frame at 100% first. The load's own
+            // progress stops at 0.9 until the scene is let in.
+            ShowProgress(1.f);
+            co_await NextFrame{};
             _operation->allowSceneActivation = true;
             co_return;
         }

@@ -183,6 +183,44 @@ TEST(CloneTest, InstantiateOfALiveObjectPointsInnerReferencesAtTheCopies) {
     EXPECT_NE(copy->GetInstanceID(), src.GetInstanceID());
 }
 
+// A scene built in steps: at once, every step runs in order; asynchronously, one a frame, the
+// progress rising by an equal share of 0.9 each time, done with the last.
+TEST(SceneTest, AScenesBuildStepsRunOneAFrameWhenLoadedAsynchronously) {
+    Engine engine;
+    std::vector<std::string> built;
+    std::vector<SceneBuilder> steps;
+    for (const char* name : {"A", "B", "C", "D"})
+        steps.push_back([&built, name](Scene& s) {
+            s.Create(name);
+            built.push_back(name);
+        });
+    engine.RegisterScene(0, "Boot", [](Scene&) {});
+    engine.RegisterScene(1, "Game", steps);
+    engine.LoadSceneNow(1);
+    EXPECT_EQ(built, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_NE(engine.ActiveScene().Find("D"), nullptr);
+
+    engine.LoadSceneNow(0);
+    built.clear();
+    auto op = engine.LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    for (float want : {0.225f, 0.45f, 0.675f, 0.9f}) {
+        EXPECT_FALSE(op->isDone);
+        engine.Frame();
+        EXPECT_FLOAT_EQ(op->progress, want);
+        EXPECT_EQ(built.size(), size_t(want / 0.225f + 0.5f));
+        EXPECT_EQ(engine.ActiveScene().name(), "Boot");
+    }
+    EXPECT_TRUE(op->isDone);
+    engine.Frame();
+    EXPECT_EQ(built.size(), 4u) << "a finished load builds nothing more while it waits";
+    op->allowSceneActivation = true;
+    engine.Frame();
+    EXPECT_EQ(engine.ActiveScene().name(), "Game");
+    EXPECT_NE(engine.ActiveScene().Find("A"), nullptr);
+    EXPECT_NE(engine.ActiveScene().Find("D"), nullptr);
+}
+
 TEST(SceneTest, AsyncLoadWaitsForActivationAndUnloadDestroysObjects) {
     Engine engine;
     std::vector<std::string> log;

@@ -91,6 +91,78 @@ TEST_F(GlTest, ABoxCastsASoftShadowOnTheGround) {
     EXPECT_NEAR(flat.AtScreen(shadowed.x, shadowed.y).Brightness(), inLight, 6);
 }
 
+// A view reaching 40 units deep, as the game's is, with one thin pole standing near the camera
+// on ground that casts nothing: the map is spent on the pole, so its shadow is dark across its
+// width instead of a faint grey band of blurred texels.
+TEST_F(GlTest, AThinPolesShadowIsDarkThoughTheViewReachesFar) {
+    const Mesh box = Meshes::Box(), plane = Meshes::Plane(120, 120, 1);
+    const Material ground = Solid(ShaderKind::Lit, Color::White()), grey = Solid(ShaderKind::Lit, {0.5f, 0.5f, 0.5f});
+    CameraDesc d;
+    d.position = {0, 3, -6};
+    d.rotation = Quat::Euler(30, 0, 0);
+    d.fieldOfView = 40.f;
+    const CameraView cam(d, {320, 320});
+    SceneEnvironment env = Dark();
+    env.shadowDistance = 40.f;
+    env.light.direction = Vec::Normalized(Vector3{0, -1, -1});  // the pole's shadow runs towards the camera
+    env.light.shadowStrength = 1.f;
+    float poleWidth = 0.08f;
+    auto draw = [&](bool shadows) {
+        env.light.shadows = shadows;
+        return Render(320, 320, [&](Renderer& r) {
+            r.BeginScene(cam, env);
+            r.DrawMesh(plane, ground, Matrix4{1.f}, false);
+            r.DrawMesh(box, grey, TRS({0, 1, 0}, Quat::Identity(), Vector3{poleWidth, 2.f, poleWidth}));
+            r.EndScene();
+        });
+    };
+    const Capture lit = draw(false), shadowed = draw(true);
+    poleWidth = 1.f;
+    const Capture wide = draw(true);  // a wide pole: the shadow at its fullest
+    // Along the pole's shadow, its darkest point across it is as dark as a wide shadow.
+    for (float z : {-0.6f, -1.f, -1.4f}) {
+        int darkest = 255 * 3;
+        for (float x = -0.1f; x <= 0.1f; x += 0.005f) {
+            const Vector3 p = cam.WorldToScreenPoint({x, 0, z});
+            darkest = std::min(darkest, shadowed.AtScreen(p.x, p.y).Brightness());
+        }
+        const Vector3 p = cam.WorldToScreenPoint({0, 0, z});
+        const int full = wide.AtScreen(p.x, p.y).Brightness(), open = lit.AtScreen(p.x, p.y).Brightness();
+        ASSERT_LT(full + 150, open) << "the wide pole casts no shadow at z " << z;
+        EXPECT_LE(darkest, full + 12) << "at z " << z;
+    }
+}
+
+// A sloped surface in full light, casting and receiving: its shadow lookups must not find the
+// surface itself (stripes of "acne"), at any tilt to the light.
+TEST_F(GlTest, ALitSlopeDoesNotShadowItself) {
+    const Mesh plane = Meshes::Plane(4, 4, 1), box = Meshes::Box();
+    const Material white = Solid(ShaderKind::Lit, Color::White());
+    const CameraView cam = FrontCamera({96, 96}, 6.f);
+    for (float tilt : {20.f, 45.f, 65.f}) {
+        SceneEnvironment env = Dark();
+        env.light.direction = Vec::Normalized(Vector3{0.3f, -1.f, 0.6f});
+        env.light.shadowStrength = 1.f;
+        // The slope faces the camera, turned `tilt` degrees back from upright; a box far off to
+        // one side casts too, so the map covers more than the slope alone.
+        const Matrix4 slope = TRS({0, 0, 0}, Quat::Euler(-90.f + tilt, 0, 0), Vector3{1.f});
+        Capture cap = Render(96, 96, [&](Renderer& r) {
+            r.BeginScene(cam, env);
+            r.DrawMesh(plane, white, slope);
+            r.DrawMesh(box, white, TRS({-30, 0, 20}, Quat::Identity(), Vector3{1.f}));
+            r.EndScene();
+        });
+        int lo = 255 * 3, hi = 0;
+        for (int y = 36; y < 60; ++y)
+            for (int x = 36; x < 60; ++x) {
+                lo = std::min(lo, cap.At(x, y).Brightness());
+                hi = std::max(hi, cap.At(x, y).Brightness());
+            }
+        EXPECT_GT(lo, 60) << "tilt " << tilt;
+        EXPECT_LE(hi - lo, 12) << "tilt " << tilt;
+    }
+}
+
 TEST_F(GlTest, SkyGoesFromItsTopColourToItsBottomColour) {
     Material sky(ShaderKind::Sky);
     sky.SetColor("_TopColor", Color::Red());

@@ -1,4 +1,5 @@
 // Pairing, laying, fastening and removing a rocket's belts.
+#include <map>
 #include <set>
 
 #include "game/belts/BeltPointBehaviors.h"
@@ -109,6 +110,37 @@ TEST(BeltsHandlerTest, FastenedBeltsGetDistinctMaterialsWhileThereAreEnough) {
         EXPECT_EQ(firstThree.size(), 3u) << seed;
         EXPECT_FALSE(firstThree.count(nullptr));
         EXPECT_TRUE(firstThree.count(rig.belts[3]->TightRenderer()->_renderer->sharedMaterial().get())) << seed;
+    }
+}
+
+// The buckles at both ends of a belt show its colour from the moment it is laid: each
+// connector hears the material the belt tightens in at the launch, whichever end it was paired
+// with, and only that one.
+TEST(BeltsHandlerTest, BothEndsOfABeltAreToldTheMaterialItTightensIn) {
+    json three = json::array({{{"name", "Red"}}, {{"name", "Green"}}, {{"name", "Blue"}}});
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        BeltEnv env(json{{"isRandomBelt", true}, {"beltMaterials", three}});
+        Random::InitState(seed);
+        Rig rig = MakeRig(env, 3, 3);
+        std::map<BeltConnector*, std::vector<Material*>> heard;
+        for (auto* group : {&rig.ownEnds, &rig.freeEnds})
+            for (BeltConnector* c : *group)
+                c->onBeltMaterial.AddPersistentListener([&heard, c](const std::shared_ptr<Material>& m) {
+                    heard[c].push_back(m.get());
+                });
+        for (Belt* b : rig.belts)
+            b->start->onBeltMaterial.AddPersistentListener([&heard, c = b->start.Get()](const std::shared_ptr<Material>& m) {
+                heard[c].push_back(m.get());
+            });
+        rig.handler->Setup();
+        rig.handler->Fasten(1.f);
+        for (Belt* b : rig.belts) {
+            Material* tight = b->TightRenderer()->_renderer->sharedMaterial().get();
+            ASSERT_NE(tight, nullptr);
+            for (BeltConnector* c : {b->start.Get(), b->end.Get()})
+                EXPECT_EQ(heard[c], std::vector<Material*>{tight}) << seed << " " << c->gameObject().name;
+        }
+        for (BeltConnector* own : rig.ownEnds) EXPECT_FALSE(heard.count(own)) << "an unused end hears nothing";
     }
 }
 

@@ -1,7 +1,12 @@
 // The boot path with the game's own content: the terms on the very first start, the game
 // scene loading behind the bar once they are accepted, later starts going straight to
 // loading, and a reload of the boot scene doing the same.
+#include <algorithm>
+
 #include "content/PopupContent.h"
+#include "content/BootContent.h"
+#include "content/Scenes.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/game_flow/BootLoader.h"
 #include "game/sound/SoundSystem.h"
 #include "game/services/VantrelIntegration.h"
@@ -68,7 +73,37 @@ TEST(BootLoaderTest, LaterStartsSkipTheTermsAndLoadAtOnce) {
         }
     }
     EXPECT_EQ(g.Active().buildIndex(), 1);
-    EXPECT_LE(frames, 4);
+    // The load starts in the first frame: its build steps, one a frame, and a frame of the full
+    // bar are all the wait.
+    EXPECT_LE(frames, static_cast<int>(content::GameSceneSteps().size()) + 3);
+}
+
+// The bar stays out of sight while the terms are up, then follows the load as it goes: it
+// grows frame by frame through values short of full, never falls back, and is full in a drawn
+// frame before the game scene comes.
+TEST(BootLoaderTest, TheBarShowsOnlyOnceLoadingAndFollowsTheLoadToFull) {
+    BootEnv g;
+    g.Frames(40);
+    ASSERT_NE(g.Terms(), nullptr);
+    GameObject* group = g.Active().Find("BootCanvas/LoadingGroup");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Get<CanvasGroup>()->alpha, 0.f) << "the bar peeks out under the terms";
+    Ref<Image> bar(MainLoader::Instance->fillBar.Get());
+    g.TapOn(*g.TermsButton("AcceptButton"));
+    std::vector<float> shown;
+    for (int i = 0; i < 60 && g.Active().buildIndex() == 0; ++i) {
+        g.Frames(1);
+        if (g.Active().buildIndex() == 0 && MainLoader::Instance->IsLoading()) {
+            EXPECT_EQ(group->Get<CanvasGroup>()->alpha, 1.f);
+            shown.push_back(bar->fillAmount);
+        }
+    }
+    ASSERT_EQ(g.Active().buildIndex(), 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 1.f);
+    const auto partial = std::count_if(shown.begin(), shown.end(), [](float f) { return f > 0.f && f < 0.95f; });
+    EXPECT_GE(partial, 3) << "the bar jumps instead of following the load";
 }
 
 TEST(BootLoaderTest, ExitQuitsWithoutConsentAndTheLinkOpensTheTermsPage) {
@@ -102,6 +137,15 @@ TEST(BootLoaderTest, ReloadingTheBootSceneGoesStraightBackToTheGame) {
         EXPECT_EQ(g.engine->PersistentScene().FindObjectsOfType<SoundSystem>().size(), 1u);
         EXPECT_EQ(g.engine->PersistentScene().FindObjectsOfType<VantrelIntegration>().size(), 1u);
     }
+}
+
+// The boot screen's texts read on its sky, light at the bottom, and the terms on their card.
+TEST(BootLoaderTest, EveryTextOfTheBootScreenReadsOnItsBackground) {
+    BootEnv g;
+    g.Frames(40);
+    ASSERT_NE(g.Terms(), nullptr);
+    for (const Color& sky : {content::kBootSkyTop, content::kBootSkyBottom})
+        ExpectReadable(ReadTexts(*g.Active().Find("BootCanvas"), sky));
 }
 
 struct PercentCase {

@@ -3,6 +3,9 @@
 // engine with the interface module and a test finger that taps elements where they are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +31,60 @@ using namespace engine;
 using PointerFeed = testsupport::TestFinger;
 
 inline fs::path SourceAssets() { return fs::path(LIFTLOAD_SOURCE_DIR) / "assets"; }
+
+// Contrast of two colours as WCAG 2 defines it: (L1 + 0.05) / (L2 + 0.05) of their relative
+// luminances, the lighter over the darker; 1 for equal colours, 21 for black on white.
+inline double RelativeLuminance(const Color& c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+inline double Contrast(const Color& a, const Color& b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How a text reads: its letters against what lies right around them. A text with an opaque
+// outline at least 3 units wide is read against its outline, which rims every letter; any
+// other against the images it sits on, blended over `base` (what shows behind the canvas).
+struct TextReading {
+    std::string path;
+    std::string text;
+    double onFace = 0.;     // the letters against the faces behind them
+    double onOutline = 0.;  // against their outline, when they have one that counts
+    double Ratio() const { return onOutline > 0. ? onOutline : onFace; }
+};
+
+inline std::vector<TextReading> ReadTexts(GameObject& root, const Color& base) {
+    std::vector<TextReading> out;
+    for (Text* t : root.GetAllInChildren<Text>()) {
+        if (!t->gameObject().activeInHierarchy() || t->text.empty()) continue;
+        std::vector<Image*> behind;  // innermost first
+        std::string path = t->gameObject().name;
+        for (Transform* p = t->transform().parent(); p; p = p->parent()) {
+            if (Image* img = p->gameObject().Get<Image>()) behind.push_back(img);
+            path = p->gameObject().name + "/" + path;
+            if (p == &root.transform()) break;
+        }
+        Color face = base;
+        for (auto it = behind.rbegin(); it != behind.rend(); ++it) face = Color::LerpUnclamped(face, (*it)->color, (*it)->color.a);
+        face.a = 1.f;
+        TextReading r{path, t->text, Contrast(Color::LerpUnclamped(face, t->color, t->color.a), face), 0.};
+        if (t->outlineWidth >= 3.f && t->outlineColor.a >= 0.99f) r.onOutline = Contrast(t->color, t->outlineColor);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Every text read as above reaches `minimum`; each reading is also kept as a property of the
+// test (in --gtest_output=xml), so the figures can be listed.
+inline void ExpectReadable(const std::vector<TextReading>& readings, double minimum = 4.5) {
+    for (const TextReading& r : readings) {
+        char figures[96];
+        std::snprintf(figures, sizeof figures, "%.2f on its face, %.2f on its outline", r.onFace, r.onOutline);
+        ::testing::Test::RecordProperty(r.path + " \"" + r.text + "\"", figures);
+        EXPECT_GE(r.Ratio(), minimum) << r.path << " \"" << r.text << "\": " << figures;
+    }
+}
 
 struct ContentEnv : gametest::GameEnv {
     PointerFeed* feed = nullptr;

@@ -4,6 +4,7 @@
 // its popup.
 #include <functional>
 
+#include "content/GameContent.h"
 #include "content/PopupContent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/game_flow/Configs.h"
@@ -196,6 +197,88 @@ TEST(PopupContentTest, ContinueAfterAWinGoesOnAndTryAgainAfterALossReplays) {
     EXPECT_EQ(GlobalParameters::LevelNumber(), 1);
     EXPECT_EQ(GlobalParameters::AttemptCount(), 2);
     EXPECT_NE(dynamic_cast<StartGamePopup*>(g.Top()), nullptr);
+}
+
+// The level the player is on reads the same on the start popup, in the HUD and in the bot's
+// verdict lines: the displayed level counter, whatever it was saved as, and the next one once
+// a win has been continued. The HUD's coins are the saved coins.
+TEST(PopupContentTest, TheLevelNumberAndTheCoinsFollowTheSavedCounters) {
+    LevelEnv g;
+    auto hudLevel = [&] { return g.hud.levelText->_text->text; };
+    auto popupTitle = [&] { return g.InTopPopup("Window/Card/Header/Title")->Get<Text>()->text; };
+    for (double counter : {1.0, 7.0, 12.0}) {
+        GlobalParameters::SetDoubleLevelNumber(counter);
+        g.Settle();
+        const std::string want = "LEVEL " + std::to_string(static_cast<int>(counter));
+        EXPECT_EQ(hudLevel(), want);
+        ASSERT_NE(dynamic_cast<StartGamePopup*>(g.Top()), nullptr);
+        g.Top()->Close();  // a fresh start popup reads the counter as it opens
+        g.Settle();
+        g.logic->Restart();
+        g.Settle();
+        EXPECT_EQ(popupTitle(), want);
+    }
+    g.StartLevel();
+    EXPECT_EQ(hudLevel(), "LEVEL 12");
+    g.logic->LevelWin();
+    g.Frames(3 * 60 + 2);
+    g.Settle();
+    g.Press("ContinueButton");
+    g.Settle();
+    EXPECT_EQ(popupTitle(), "LEVEL 13");
+    EXPECT_EQ(hudLevel(), "LEVEL 13");
+
+    Economy::SetCoinsCount(25);
+    g.Frames(1);
+    EXPECT_EQ(g.hud.coinsText->_text->text, "25");
+}
+
+TEST(PopupContentTest, TheWinsStarsCountTheCargoLostOnTheWay) {
+    struct Case {
+        int shipments, delivered, stars;
+    };
+    for (const Case& c : {Case{3, 3, 3}, Case{1, 1, 3}, Case{0, 0, 3}, Case{3, 2, 2}, Case{2, 1, 2}, Case{3, 1, 1},
+                          Case{5, 2, 1}, Case{4, 0, 1}})
+        EXPECT_EQ(content::FlightStars(c.shipments, c.delivered), c.stars) << c.shipments << " " << c.delivered;
+}
+
+// After a win with one of three pieces lost, the popup shows two stars lit and the third faint.
+TEST(PopupContentTest, TheWinPopupLightsTheStarsTheFlightEarned) {
+    LevelEnv g;
+    for (int delivered : {3, 2, 1}) {
+        g.StartLevel();
+        g.logic->LevelWin();
+        ASSERT_NE(content::FlightTally::Instance, nullptr);
+        content::FlightTally::Instance->shipments = 3;
+        content::FlightTally::Instance->delivered = delivered;
+        g.Frames(3 * 60 + 2);
+        g.Settle();
+        ASSERT_NE(dynamic_cast<WinPopup*>(g.Top()), nullptr);
+        int lit = 0;
+        for (Transform* child : g.InTopPopup("Window/Card")->transform().children())
+            if (child->gameObject().name == "Star" && child->gameObject().Get<Image>()->color.a > 0.99f) ++lit;
+        EXPECT_EQ(lit, content::FlightStars(3, delivered)) << delivered;
+        g.Press("ContinueButton");
+        g.Settle();
+    }
+}
+
+// Every text of the HUD and of every popup reads on what it sits on: the HUD over the palest
+// sky of a climb, each popup over its dimmed panel.
+TEST(PopupContentTest, EveryTextOfTheHudAndThePopupsReadsOnItsBackground) {
+    LevelEnv g;
+    g.StartLevel();  // the launch button shows
+    content::BuildFuelGauge(*g.hud.fuelGauge);
+    ExpectReadable(ReadTexts(g.hud.canvas->gameObject(), Color::Hex(0xe9f6ff)));
+    for (const char* name : content::kPopupNames) {
+        Popup* opened = nullptr;
+        GameScreen::Instance->OpenPopup<Popup>(name, true, [&](Popup* p) { opened = p; });
+        g.Settle();
+        ASSERT_NE(opened, nullptr) << name;
+        ExpectReadable(ReadTexts(opened->gameObject(), Color::Hex(0x5a6070)));
+        opened->Close();
+        g.Settle();
+    }
 }
 
 }  // namespace
