@@ -51,6 +51,8 @@ public:
 
     // The colour drawn: colour, times the state tint of a button using it, times `alpha`.
     Color DrawColor(float alpha) const;
+    // Its colour with the tint and sink a button or toggle gives it; the kinds add the rest.
+    void DigestState(StateDigest& d) const override;
 
 protected:
     friend class Selectable;
