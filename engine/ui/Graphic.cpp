@@ -44,8 +44,6 @@ void RawImage::Draw(Renderer& renderer, const Matrix4& transform, const Rect& re
 
 void Graphic::DigestState(StateDigest& d) const {
     d.Rgba(color);
-    d.Rgba(_stateTint);
-    d.Float(_sink);
     d.Float(_toggleAlpha);
     d.Flag(raycastTarget);
 }

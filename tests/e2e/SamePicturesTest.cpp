@@ -1,7 +1,8 @@
 // The same command draws the same pictures: two seeded autoplay runs started together write
 // byte-identical captures through the game scene (the start popup, the drag, the launch and
 // the minigame). What is drawn may depend on the seed and the input alone: never on where
-// the heap happens to lie, on the clock, or on which of two runs goes first.
+// the heap happens to lie, on the clock, or on which of two runs goes first. And drawing
+// changes nothing: a third run without captures ends in the same state.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,7 @@ std::string ReadBytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(SamePicturesTest, TwoRunsOfOneCommandAtOnceWriteIdenticalCaptures) {
+TEST(SamePicturesTest, TwoRunsAtOnceWriteIdenticalCapturesAndDrawingChangesNoState) {
     static std::mt19937_64 rng(std::random_device{}());
     const fs::path dir = fs::temp_directory_path() / ("liftload-same-pictures-" + std::to_string(rng()));
     // The first capture, still in the boot scene, starts the renderer before the game scene
@@ -32,21 +33,24 @@ TEST(SamePicturesTest, TwoRunsOfOneCommandAtOnceWriteIdenticalCaptures) {
     // the start popup over the waiting rocket, the bot dragging its passenger, the flight
     // with its minigame.
     const std::vector<std::string> times = {"0.5", "2.5", "3", "3.5", "5", "5.5", "6", "8", "10"};
-    const char* runs[2] = {"a", "b"};
-    e2e::Running started[2];
-    for (int r = 0; r < 2; ++r) {
+    // Runs a and b capture; run c draws nothing and must still end in the same state.
+    const char* runs[3] = {"a", "b", "c"};
+    e2e::Running started[3];
+    for (int r = 0; r < 3; ++r) {
         fs::create_directories(dir / runs[r] / "png");
         std::string args = "--headless --autoplay --levels 1 --skill 1 --seed 2 --state-hash --data-dir " +
                            (dir / runs[r] / "data").string();
-        for (const std::string& t : times) args += " --capture " + t + ":" + (dir / runs[r] / "png" / (t + ".png")).string();
+        if (r < 2)
+            for (const std::string& t : times) args += " --capture " + t + ":" + (dir / runs[r] / "png" / (t + ".png")).string();
         started[r] = e2e::Start(args);
     }
-    const e2e::RunResult a = e2e::Finish(started[0]);
-    const e2e::RunResult b = e2e::Finish(started[1]);
-    ASSERT_EQ(a.code, 0) << a.err;
-    ASSERT_EQ(b.code, 0) << b.err;
-    ASSERT_NE(a.out.find("level 1 "), std::string::npos) << a.out;
-    EXPECT_EQ(a.out, b.out);  // the verdict and `state <hash>`: the same run
+    e2e::RunResult done[3];
+    for (int r = 0; r < 3; ++r) done[r] = e2e::Finish(started[r]);
+    for (int r = 0; r < 3; ++r) ASSERT_EQ(done[r].code, 0) << runs[r] << ": " << done[r].err;
+    ASSERT_NE(done[0].out.find("level 1 "), std::string::npos) << done[0].out;
+    // The verdict and `state <hash>`: the same run, drawn or not.
+    EXPECT_EQ(done[0].out, done[1].out);
+    EXPECT_EQ(done[0].out, done[2].out);
 
     for (const std::string& t : times) {
         const std::string pa = ReadBytes(dir / "a" / "png" / (t + ".png"));

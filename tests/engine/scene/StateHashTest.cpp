@@ -1,6 +1,7 @@
 // The run's state hash sees what moves on screen without moving a transform: a camera's lens,
 // the sky's colours, a renderer's material, live particles, a line's points, an interface
-// element's colour, fill, text, group alpha and rectangle, a behaviour switched off.
+// element's colour, fill, text, group alpha and rectangle, a button's state, a behaviour
+// switched off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,7 @@ struct Stage {
     Image* gauge = nullptr;
     Text* label = nullptr;
     CanvasGroup* group = nullptr;
+    Button* button = nullptr;
 };
 
 Stage Build(World& w) {
@@ -47,6 +49,8 @@ Stage Build(World& w) {
     s.group = &hud.gameObject().Add<CanvasGroup>();
     s.gauge = &ui::CreateImage(hud.transform(), "Gauge", RectDef::At({0.5f, 0.5f}, {0.f, 0.f}, {200.f, 40.f}));
     s.gauge->type = ImageType::Filled;
+    s.button = &ui::CreateButton(hud.transform(), "Launch", RectDef::At({0.5f, 0.2f}, {0.f, 0.f}, {300.f, 120.f}),
+                                 Color::Hex(0xff9a3c), "LAUNCH!");
     s.label = &ui::CreateText(hud.transform(), "Label", RectDef::At({0.5f, 0.8f}, {0.f, 0.f}, {400.f, 80.f}), "FUEL");
     return s;
 }
@@ -85,6 +89,7 @@ TEST(StateHash, SeesWhatIsDrawnBesidesTheTransforms) {
         {"image alpha", [](Stage& s) { s.gauge->color.a = 0.5f; }},
         {"text", [](Stage& s) { s.label->text = "FUEL!"; }},
         {"group alpha", [](Stage& s) { s.group->alpha = 0.f; }},
+        {"button made unusable", [](Stage& s) { s.button->interactable = false; }},
         {"element size", [](Stage& s) { s.gauge->rectTransform()->SetSizeDelta({220.f, 40.f}); }},
     };
     for (const Change& c : changes) EXPECT_NE(HashAfter(c.apply), still) << c.what;
