@@ -1,5 +1,5 @@
 // The run's state hash sees what moves on screen without moving a transform: a camera's lens,
-// the sky's colours, a renderer's material, live particles, a line's points, an interface
+// the sky's colours, a renderer's material and mesh, live particles, a line's points, an interface
 // element's colour, fill, text, group alpha and rectangle, a button's state, a behaviour
 // switched off.
 #include <gtest/gtest.h>
@@ -78,6 +78,7 @@ TEST(StateHash, SeesWhatIsDrawnBesidesTheTransforms) {
         {"fog", [](Stage&) { RenderSettings::Current().fog = true; }},
         {"renderer's own colour", [](Stage& s) { s.box->material().SetMainColor(Color::Green()); }},
         {"renderer switched off", [](Stage& s) { s.box->SetEnabled(false); }},
+        {"mesh vertices edited", [](Stage& s) { s.box->Get<MeshFilter>()->mesh().EditVertices()[0].y += 2.f; }},
         {"a live particle", [](Stage& s) { s.puff->Emit(1); }},
         {"a particle moved", [](Stage& s) {
              s.puff->Emit(1);
