@@ -13,6 +13,7 @@ class Transform;
 class Collider;
 struct Collision;
 struct PointerEvent;
+class StateDigest;
 class Routine;
 class RoutineHandle;
 
@@ -33,6 +34,11 @@ public:
     T* GetInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetInParent(bool includeInactive = false) const;
+
+    // Adds to the run's state hash what this component shows or does that its object's
+    // transform does not (a camera's lens, a particle system's particles, an image's fill).
+    // Runs once, when the hash is asked for; adds nothing by default.
+    virtual void DigestState(StateDigest&) const {}
 
 private:
     friend class GameObject;

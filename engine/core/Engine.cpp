@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StateDigest.h"
 #include "engine/core/Tween.h"
 
 namespace engine {
@@ -613,40 +614,28 @@ void Engine::Frame() {
 // ---------------------------------------------------------------- state hash
 
 namespace {
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    void Float(float f) {
-        if (f == 0.f) f = 0.f;  // -0 and +0 hash alike
-        Bytes(&f, sizeof f);
-    }
-};
-
-void HashTree(Fnv& f, const Transform& t) {
+void HashTree(StateDigest& d, const Transform& t) {
     const GameObject& go = t.gameObject();
-    f.Bytes(go.name.data(), go.name.size());
-    uint8_t active = go.activeSelf() ? 1 : 0;
-    f.Bytes(&active, 1);
+    d.Text(go.name);
+    d.Flag(go.activeSelf());
     Vector3 p = t.position();
     Quaternion q = t.rotation();
     Vector3 s = t.lossyScale();
-    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) f.Float(v);
-    for (const Transform* c : t.children()) HashTree(f, *c);
+    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) d.Float(v);
+    for (const auto& c : go.components()) {
+        if (const auto* b = dynamic_cast<const Behaviour*>(c.get())) d.Flag(b->enabled());
+        c->DigestState(d);
+    }
+    for (const Transform* c : t.children()) HashTree(d, *c);
 }
 }  // namespace
 
 uint64_t Engine::StateHash(std::string_view extra) const {
-    Fnv f;
+    StateDigest d;
     for (const Scene* s : {_persistent.get(), _active.get()})
-        for (const Transform* r : s->Roots()) HashTree(f, *r);
-    f.Bytes(extra.data(), extra.size());
-    return f.h;
+        for (const Transform* r : s->Roots()) HashTree(d, *r);
+    d.Bytes(extra.data(), extra.size());
+    return d.Value();
 }
 
 }  // namespace engine

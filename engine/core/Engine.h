@@ -147,6 +147,7 @@ public:
     const std::vector<Behaviour*>& behaviours() const { return _behaviours; }
 
     // Hash of every live object's name, active flag and world transform in hierarchy order,
+    // of its behaviours' enabled flags and of what each component adds (Component::DigestState),
     // combined with `extra` (the prefs rows, from the caller). Equal runs, equal hashes.
     uint64_t StateHash(std::string_view extra = {}) const;
 

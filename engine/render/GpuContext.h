@@ -16,4 +16,9 @@ void EndGeneration();
 // True if a handle made in `generation` still lives in the current context.
 inline bool IsLive(uint32_t generation) { return generation != 0 && generation == CurrentGeneration(); }
 
+// A fresh number for each mesh and texture made, in the order they are made. The renderer
+// sorts its batches by these, never by address: the heap lies elsewhere in every run, and an
+// order taken from it changes which of two equally deep surfaces is drawn last.
+uint64_t NextSerial();
+
 }  // namespace engine::gpu

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/StateDigest.h"
+
 namespace engine {
 
 namespace {
@@ -38,5 +40,22 @@ float Material::GetFloat(std::string_view property, float fallback) const {
 
 void Material::SetFloat(std::string_view property, float value) { Put(_floats, property, value); }
 bool Material::HasFloat(std::string_view property) const { return Find(_floats, property) != nullptr; }
+
+void Material::Digest(StateDigest& d) const {
+    d.Int(static_cast<int>(shader));
+    d.Int(static_cast<int>(blend));
+    d.Int(renderQueue);
+    d.Vec(textureScale);
+    d.Vec(textureOffset);
+    d.Text(texture ? texture->name : std::string_view{});
+    for (const auto& [name, c] : _colors) {
+        d.Text(name);
+        d.Rgba(c);
+    }
+    for (const auto& [name, f] : _floats) {
+        d.Text(name);
+        d.Float(f);
+    }
+}
 
 }  // namespace engine

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class StateDigest;
+
 enum class ShaderKind {
     Lit,    // directional light, ambient, shadows, fog
     Unlit,  // colour times texture, fog
@@ -61,6 +63,9 @@ public:
     void SetMainColor(const Color& c) { SetColor("_Color", c); }
 
     bool IsTransparent() const { return blend != BlendMode::Opaque; }
+
+    // Adds what it draws with to a state hash: how it blends, its tiling and every property.
+    void Digest(StateDigest& d) const;
 
     const std::vector<std::pair<std::string, Color>>& Colors() const { return _colors; }
     const std::vector<std::pair<std::string, float>>& Floats() const { return _floats; }

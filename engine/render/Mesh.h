@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/GpuContext.h"
 
 namespace engine {
 
@@ -80,6 +81,9 @@ public:
 
     // Bumped by every edit; the renderer compares it with what it uploaded.
     uint64_t Version() const { return _version; }
+    // This mesh's place in the order meshes were made (a copy is a new mesh, assignment keeps
+    // it): what the renderer groups draws by.
+    uint64_t Serial() const { return _serial; }
 
     // The renderer's buffers for this mesh (internal to engine/render).
     struct GpuBuffers {
@@ -103,6 +107,7 @@ private:
     std::vector<Color> _colors;
     std::vector<uint32_t> _triangles;
     uint64_t _version = 1;
+    uint64_t _serial = gpu::NextSerial();
     mutable Bounds _bounds;
     mutable bool _boundsDirty = true;
     mutable GpuBuffers _gpu;

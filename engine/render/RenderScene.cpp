@@ -34,15 +34,24 @@ bool SameBatch(const Material& a, const Material& b) {
            a.textureOffset == b.textureOffset;
 }
 
-bool BatchLess(const Material& a, const Mesh* ma, const Material& b, const Mesh* mb) {
-    if (a.shader != b.shader) return a.shader < b.shader;
-    if (a.cull != b.cull) return a.cull < b.cull;
-    if (a.texture != b.texture) return a.texture.get() < b.texture.get();
+// Meshes and textures rank by their serials, not their addresses, so every run draws in the
+// same order. Negative, zero or positive, as a sorts before, with or after b.
+uint64_t SerialOf(const std::shared_ptr<Texture>& t) { return t ? t->Serial() : 0; }
+
+template <typename T>
+int Compare(const T& x, const T& y) {
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+int BatchOrder(const Material& a, const Mesh& ma, const Material& b, const Mesh& mb) {
+    if (a.shader != b.shader) return Compare(a.shader, b.shader);
+    if (a.cull != b.cull) return Compare(a.cull, b.cull);
+    if (a.texture != b.texture) return Compare(SerialOf(a.texture), SerialOf(b.texture));
     if (a.textureScale != b.textureScale)
-        return std::tie(a.textureScale.x, a.textureScale.y) < std::tie(b.textureScale.x, b.textureScale.y);
+        return Compare(std::tie(a.textureScale.x, a.textureScale.y), std::tie(b.textureScale.x, b.textureScale.y));
     if (a.textureOffset != b.textureOffset)
-        return std::tie(a.textureOffset.x, a.textureOffset.y) < std::tie(b.textureOffset.x, b.textureOffset.y);
-    return ma < mb;
+        return Compare(std::tie(a.textureOffset.x, a.textureOffset.y), std::tie(b.textureOffset.x, b.textureOffset.y));
+    return Compare(ma.Serial(), mb.Serial());
 }
 
 void FillInstance(MeshInstance& out, const Matrix4& m, const Material& mat, bool receiveShadows) {
@@ -194,7 +203,12 @@ void Renderer::Impl::FlushScene() {
         }
     }
     std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return BatchLess(*meshItems[a].material, meshItems[a].mesh, *meshItems[b].material, meshItems[b].mesh);
+        // Within a batch, submission order: two equally deep surfaces overlap the same way
+        // every frame.
+        const MeshItem& x = meshItems[a];
+        const MeshItem& y = meshItems[b];
+        const int c = BatchOrder(*x.material, *x.mesh, *y.material, *y.mesh);
+        return c != 0 ? c < 0 : a < b;
     });
     // Back to front; equal depths keep submission order (kind, then index, is that order
     // within each kind). std::sort, not stable_sort, which would allocate every frame.
@@ -343,8 +357,10 @@ void Renderer::Impl::RenderShadowMap() {
     const Matrix4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearZ, farZ);
     const Matrix4 lightViewProj = lightProj * lightView;
 
-    std::sort(shadowOrder.begin(), shadowOrder.end(),
-              [this](uint32_t a, uint32_t b) { return meshItems[a].mesh < meshItems[b].mesh; });
+    std::sort(shadowOrder.begin(), shadowOrder.end(), [this](uint32_t a, uint32_t b) {
+        const uint64_t x = meshItems[a].mesh->Serial(), y = meshItems[b].mesh->Serial();
+        return x != y ? x < y : a < b;
+    });
     shadowInstances.clear();
     for (uint32_t i : shadowOrder) {
         ShadowInstance& s = shadowInstances.emplace_back();

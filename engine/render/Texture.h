@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/GpuContext.h"
 
 namespace engine {
 
@@ -47,6 +48,8 @@ public:
     void Resize(int width, int height);  // contents cleared to transparent
 
     uint64_t Version() const { return _version; }
+    // This texture's place in the order textures were made (a copy is a new one).
+    uint64_t Serial() const { return _serial; }
     struct GpuTexture {
         uint32_t generation = 0;
         uint32_t id = 0;
@@ -63,6 +66,7 @@ private:
     TextureFormat _format;
     std::vector<uint8_t> _pixels;
     uint64_t _version = 1;
+    uint64_t _serial = gpu::NextSerial();
     mutable GpuTexture _gpu;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/StateDigest.h"
 #include "engine/render/RenderPasses.h"
 #include "engine/scene/RenderComponent.h"
 #include "engine/scene/RenderSettings.h"
@@ -108,6 +109,27 @@ ClearMode Camera::RendererClearMode() const {
     case CameraClearFlags::Nothing: break;
     }
     return ClearMode::Nothing;
+}
+
+void Camera::DigestState(StateDigest& d) const {
+    for (float f : {fieldOfView, nearClipPlane, farClipPlane, orthographicSize, depth}) d.Float(f);
+    d.Flag(orthographic);
+    d.Int(static_cast<int>(clearFlags));
+    d.Int(cullingMask);
+    const SceneEnvironment env = Environment();
+    d.Vec(env.light.direction);
+    d.Rgba(env.light.color);
+    d.Float(env.light.intensity);
+    d.Flag(env.light.shadows);
+    d.Float(env.light.shadowStrength);
+    d.Rgba(env.ambientSky);
+    d.Rgba(env.ambientGround);
+    d.Flag(env.fog.enabled);
+    d.Rgba(env.fog.color);
+    d.Float(env.fog.startDistance);
+    d.Float(env.fog.endDistance);
+    d.Rgba(env.background);
+    if (env.sky) env.sky->Digest(d);
 }
 
 }  // namespace engine

@@ -70,6 +70,10 @@ public:
     SceneEnvironment Environment() const;
     ClearMode RendererClearMode() const;
 
+    // Its lens and what it clears to, and the light, fog and sky it draws with (the game
+    // drives the sky's colours as the rocket climbs).
+    void DigestState(StateDigest& d) const override;
+
 private:
     friend struct CameraPass;
     void OnEnable() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateDigest.h"
 
 namespace engine {
 
@@ -47,5 +48,16 @@ void LineRenderer::Draw(Renderer& renderer) {
 }
 
 Material LineRenderer::DefaultMaterial() const { return Material(ShaderKind::Unlit, BlendMode::Alpha); }
+
+void LineRenderer::DigestState(StateDigest& d) const {
+    RenderComponent::DigestState(d);
+    d.Flag(useWorldSpace);
+    d.Flag(loop);
+    for (float w : {startWidth, endWidth, widthMultiplier}) d.Float(w);
+    d.Rgba(startColor);
+    d.Rgba(endColor);
+    d.Int(positionCount());
+    for (const Vector3& p : _positions) d.Vec(p);
+}
 
 }  // namespace engine

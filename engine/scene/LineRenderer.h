@@ -35,6 +35,8 @@ public:
 
     bool WorldBounds(Bounds& out) const override;
     void Draw(Renderer& renderer) override;
+    // Its points, widths and colours.
+    void DigestState(StateDigest& d) const override;
 
 protected:
     Material DefaultMaterial() const override;

@@ -1,6 +1,7 @@
 #include "engine/scene/MeshRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateDigest.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -24,6 +25,18 @@ Mesh& MeshFilter::mesh() {
 void MeshFilter::SetMesh(Mesh mesh) {
     _mesh = std::make_shared<Mesh>(std::move(mesh));
     _owned = true;
+}
+
+void MeshFilter::DigestState(StateDigest& d) const {
+    const Mesh* m = activeMesh();
+    d.Flag(m != nullptr);
+    if (!m) return;
+    d.Text(m->name);
+    d.Int(m->VertexCount());
+    d.Int(static_cast<int64_t>(m->Triangles().size()));
+    const Bounds& b = m->GetBounds();
+    d.Vec(b.center);
+    d.Vec(b.extents);
 }
 
 MeshFilter* MeshRenderer::filter() const {

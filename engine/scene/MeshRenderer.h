@@ -36,6 +36,8 @@ public:
     bool ownsMesh() const { return _owned; }
     // What is drawn: the owned or shared mesh, or null.
     const Mesh* activeMesh() const { return _mesh.get(); }
+    // The drawn mesh's name, size and bounds (its vertices are edited by game code).
+    void DigestState(StateDigest& d) const override;
 
 private:
     std::shared_ptr<Mesh> _mesh;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/StateDigest.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -274,6 +275,22 @@ Material ParticleSystem::DefaultMaterial() const {
     Material m(ShaderKind::Unlit, BlendMode::Additive);
     m.texture = soft;
     return m;
+}
+
+void ParticleSystem::DigestState(StateDigest& d) const {
+    RenderComponent::DigestState(d);
+    d.Flag(_playing);
+    d.Flag(_emitting);
+    d.Flag(_paused);
+    d.Float(_time);
+    d.Int(particleCount());
+    for (const Particle& p : _particles) {
+        d.Vec(p.position);
+        d.Float(p.rotation);
+        d.Float(p.startSize);
+        d.Rgba(p.startColor);
+        d.Float(p.remainingLifetime);
+    }
 }
 
 }  // namespace engine

@@ -146,6 +146,8 @@ public:
 
     bool WorldBounds(Bounds& out) const override;
     void Draw(Renderer& renderer) override;
+    // Whether it plays and where its live particles are, how big, how old and what colour.
+    void DigestState(StateDigest& d) const override;
 
     // Steps every live system of the current engine (the render module's late-frame work).
     static void SimulateAll(float dt);

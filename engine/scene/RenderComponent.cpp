@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/StateDigest.h"
 #include "engine/scene/Camera.h"
 
 namespace engine {
@@ -105,6 +106,12 @@ void RenderComponent::UpdateVisibility() {
         if (r && r->_visible == s.changed[i].second && r->isActiveAndEnabled()) r->SetVisible(s.changed[i].second);
     }
     s.changed.clear();
+}
+
+void RenderComponent::DigestState(StateDigest& d) const {
+    d.Flag(castShadows);
+    d.Flag(receiveShadows);
+    if (const Material* m = activeMaterial()) m->Digest(d);
 }
 
 }  // namespace engine

@@ -53,6 +53,8 @@ public:
 
     // Seen by some camera at the last visibility check (after the last frame's drawing).
     bool isVisible() const { return _visible; }
+    // Its material and shadow flags; the kinds add what they draw.
+    void DigestState(StateDigest& d) const override;
     Event<> BecameVisible;
     Event<> BecameInvisible;
 

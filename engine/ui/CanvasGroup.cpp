@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateDigest.h"
 
 namespace engine {
 
@@ -24,6 +25,13 @@ CanvasGroup::State CanvasGroup::StateAt(const GameObject& go) {
     State s;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = Apply(**it, s);
     return s;
+}
+
+void CanvasGroup::DigestState(StateDigest& d) const {
+    d.Float(alpha);
+    d.Flag(interactable);
+    d.Flag(blocksRaycasts);
+    d.Flag(ignoreParentGroups);
 }
 
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     static State StateAt(const GameObject& go);
     // The state below `go` given the state above it (the tree walks of drawing and touching).
     static State Apply(const GameObject& go, State above);
+
+    void DigestState(StateDigest& d) const override;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateDigest.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 
@@ -39,6 +40,21 @@ void RawImage::Draw(Renderer& renderer, const Matrix4& transform, const Rect& re
     const Color c = DrawColor(alpha);
     if (c.a <= 0.f) return;
     renderer.DrawImage(transform, rect, texture.get(), c, {}, 0.f, uvRect);
+}
+
+void Graphic::DigestState(StateDigest& d) const {
+    d.Rgba(color);
+    d.Float(_toggleAlpha);
+    d.Flag(raycastTarget);
+}
+
+void RawImage::DigestState(StateDigest& d) const {
+    Graphic::DigestState(d);
+    d.Text(texture ? texture->name : std::string_view{});
+    d.Float(uvRect.x);
+    d.Float(uvRect.y);
+    d.Float(uvRect.width);
+    d.Float(uvRect.height);
 }
 
 }  // namespace engine

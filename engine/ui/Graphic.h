@@ -51,6 +51,9 @@ public:
 
     // The colour drawn: colour, times the state tint of a button using it, times `alpha`.
     Color DrawColor(float alpha) const;
+    // Its colour and a toggle's showing of it; the kinds add the rest. (The tint and sink a
+    // button gives it are refreshed only when it is drawn: the button adds what they come from.)
+    void DigestState(StateDigest& d) const override;
 
 protected:
     friend class Selectable;

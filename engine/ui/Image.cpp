@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/StateDigest.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -42,6 +44,16 @@ void Image::Draw(Renderer& renderer, const Matrix4& transform, const Rect& rect,
         style.lowerEdge -= d;
     }
     renderer.DrawRect(transform, r, c, style);
+}
+
+void Image::DigestState(StateDigest& d) const {
+    Graphic::DigestState(d);
+    d.Text(sprite ? sprite->name : std::string_view{});
+    d.Int(static_cast<int>(type));
+    d.Int(static_cast<int>(fillMethod));
+    d.Int(fillOrigin);
+    d.Float(fillAmount);
+    d.Flag(fillClockwise);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ public:
     bool fillClockwise = true;
 
     void Draw(Renderer& renderer, const Matrix4& transform, const Rect& rect, float alpha) const override;
+    void DigestState(StateDigest& d) const override;
 };
 
 }  // namespace engine

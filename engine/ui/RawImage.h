@@ -11,6 +11,7 @@ public:
     Rect uvRect{0.f, 0.f, 1.f, 1.f};
 
     void Draw(Renderer& renderer, const Matrix4& transform, const Rect& rect, float alpha) const override;
+    void DigestState(StateDigest& d) const override;
 };
 
 }  // namespace engine

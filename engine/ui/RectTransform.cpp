@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateDigest.h"
 
 namespace engine {
 
@@ -133,6 +134,14 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 Rect RectOf(const GameObject& go) {
     const RectTransform* rt = go.Get<RectTransform>();
     return rt ? rt->rect() : Rect{};
+}
+
+void RectTransform::DigestState(StateDigest& d) const {
+    d.Vec(_anchorMin);
+    d.Vec(_anchorMax);
+    d.Vec(_pivot);
+    d.Vec(anchoredPosition());
+    d.Vec(_sizeDelta);
 }
 
 }  // namespace engine

@@ -84,6 +84,9 @@ public:
     void LayoutSubtree();
     void LayoutSubtree(const Rect& parentRect);
 
+    // Its anchors, pivot, position and size (the transform holds only where the layout put it).
+    void DigestState(StateDigest& d) const override;
+
 private:
     Vector2 AnchorReference(const Rect& parentRect) const;
     // Takes in a move of the local position made from outside since the last layout.

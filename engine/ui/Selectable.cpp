@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateDigest.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
@@ -35,6 +36,12 @@ void Selectable::RefreshVisual() {
     }
     g->_stateTint = !IsInteractable() ? colors.disabled : (IsPressed() ? colors.pressed : colors.normal);
     g->_sink = SinkDepth();
+}
+
+void Selectable::DigestState(StateDigest& d) const {
+    d.Flag(IsInteractable());
+    d.Flag(IsPressed());
+    d.Float(pressDepth);
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {

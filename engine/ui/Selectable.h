@@ -34,6 +34,8 @@ public:
     // Shows the current state on the target graphic. The interface's draw pass calls it each
     // frame, so a state changed by a canvas group far above shows too.
     void RefreshVisual();
+    // Whether it can be used and is held down: what its graphic's tint and sink show.
+    void DigestState(StateDigest& d) const override;
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;

@@ -5,6 +5,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateDigest.h"
 
 namespace engine {
 
@@ -64,6 +65,19 @@ void Text::Draw(Renderer& renderer, const Matrix4& transform, const Rect& rect, 
     const TextStyle s = Style(alpha);
     if (s.color.a <= 0.f) return;
     _renderedSize = renderer.DrawText(transform, rect, *f, text, s);
+}
+
+void Text::DigestState(StateDigest& d) const {
+    Graphic::DigestState(d);
+    d.Text(text);
+    for (float f : {fontSize, minSize, lineSpacing, outlineWidth, shadowSoftness}) d.Float(f);
+    d.Int(static_cast<int>(alignment));
+    d.Int(static_cast<int>(verticalAlignment));
+    d.Flag(wrap);
+    d.Flag(bestFit);
+    d.Rgba(outlineColor);
+    d.Rgba(shadowColor);
+    d.Vec(shadowOffset);
 }
 
 }  // namespace engine

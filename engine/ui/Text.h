@@ -38,6 +38,7 @@ public:
     static const std::shared_ptr<Font>& DefaultFont();
 
     void Draw(Renderer& renderer, const Matrix4& transform, const Rect& rect, float alpha) const override;
+    void DigestState(StateDigest& d) const override;
 
 private:
     TextStyle Style(float alpha) const;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs build/liftload with arguments, as a player's shell would, and keeps its exit code,
-// standard output and standard error for the end-to-end tests.
+// standard output and standard error for the end-to-end tests. Start and Finish let a test
+// run several programs at once: start them all, then finish each.
 #include <sys/wait.h>
 
 #include <array>
@@ -17,22 +18,40 @@ struct RunResult {
     std::string out, err;
 };
 
-inline RunResult Exec(const std::string& args) {
+// A program started and not yet waited for.
+struct Running {
+    FILE* pipe = nullptr;
+    std::filesystem::path errFile;
+};
+
+inline Running Start(const std::string& args) {
     static std::mt19937_64 rng(std::random_device{}());
-    std::filesystem::path errFile = std::filesystem::temp_directory_path() / ("liftload-stderr-" + std::to_string(rng()));
-    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + errFile.string();
+    Running r;
+    r.errFile = std::filesystem::temp_directory_path() / ("liftload-stderr-" + std::to_string(rng()));
+    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + r.errFile.string();
+    r.pipe = popen(cmd.c_str(), "r");
+    return r;
+}
+
+// Waits for the program to end and collects what it said.
+inline RunResult Finish(Running& running) {
     RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!running.pipe) return r;
     std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
+    while (size_t n = fread(buf.data(), 1, buf.size(), running.pipe)) r.out.append(buf.data(), n);
+    int status = pclose(running.pipe);
+    running.pipe = nullptr;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
+    std::ifstream in(running.errFile);
     r.err.assign(std::istreambuf_iterator<char>(in), {});
     std::error_code ec;
-    std::filesystem::remove(errFile, ec);
+    std::filesystem::remove(running.errFile, ec);
     return r;
+}
+
+inline RunResult Exec(const std::string& args) {
+    Running running = Start(args);
+    return Finish(running);
 }
 
 }  // namespace e2e

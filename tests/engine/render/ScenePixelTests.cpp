@@ -2,6 +2,9 @@
 // dotted lines, transparency order, fog, instancing, particles and mesh edits.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 #include "GlFixture.h"
 #include "engine/render/Meshes.h"
 
@@ -297,6 +300,36 @@ TEST_F(GlTest, TransparentObjectsBlendBackToFrontWhateverTheSubmissionOrder) {
     // Far first: green 0.6 over red 0.6 gives about (61, 153, 0).
     EXPECT_NEAR(c.g, 153, 12);
     EXPECT_NEAR(c.r, 61, 12);
+}
+
+// Two opaque quads at one depth: the one drawn last shows. Which that is hangs on nothing that
+// changes between runs: different meshes draw in the order they were made, wherever the heap
+// put them, and copies of one mesh in the order they were submitted.
+TEST_F(GlTest, EquallyDeepOpaqueSurfacesOverlapTheSameWayWhereverTheirMeshesLie) {
+    const Material red = Solid(ShaderKind::Unlit, Color::Red()), green = Solid(ShaderKind::Unlit, Color::Green());
+    const Matrix4 here = TRS({0, 0, 0}, Quat::Identity(), Vector3{1.f});
+    auto shows = [&](const Mesh& first, const Material& firstColour, const Mesh& second, const Material& secondColour) {
+        Capture cap = Render(16, 16, [&](Renderer& r) {
+            r.BeginScene(OrthoFront({16, 16}, 1.f), Dark());
+            r.DrawMesh(first, firstColour, here, false);
+            r.DrawMesh(second, secondColour, here, false);
+            r.EndScene();
+        });
+        const Rgba c = cap.AtScreen(8, 8);
+        return c.r > 200 ? "red" : c.g > 200 ? "green" : "neither";
+    };
+    for (int madeFirst : {0, 1}) {
+        // Two slots side by side in memory; the one at the lower address is made first, then second.
+        std::array<std::optional<Mesh>, 2> slot;
+        slot[madeFirst].emplace(Meshes::Quad(4, 4));
+        slot[1 - madeFirst].emplace(Meshes::Quad(4, 4));
+        const Mesh &older = *slot[madeFirst], &newer = *slot[1 - madeFirst];
+        EXPECT_STREQ(shows(older, red, newer, green), "green") << "older mesh in slot " << madeFirst;
+        EXPECT_STREQ(shows(newer, green, older, red), "green") << "older mesh in slot " << madeFirst;
+    }
+    const Mesh one = Meshes::Quad(4, 4);
+    EXPECT_STREQ(shows(one, red, one, green), "green");
+    EXPECT_STREQ(shows(one, green, one, red), "red");
 }
 
 TEST_F(GlTest, LinearFogTurnsFarSurfacesIntoTheFogColour) {
