@@ -11,7 +11,9 @@ all: build
 setup:
 	@scripts/setup --check || scripts/setup
 
-$(BUILD)/build.ninja:
+# Configuring looks for the packages setup installs, so it must wait for setup even under -j
+# (order-only: setup running does not by itself make the build tree stale).
+$(BUILD)/build.ninja: | setup
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: setup $(BUILD)/build.ninja
@@ -23,7 +25,7 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-$(ASAN_BUILD)/build.ninja:
+$(ASAN_BUILD)/build.ninja: | setup
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLIFTLOAD_SANITIZE=ON >/dev/null
 
 asan: setup $(ASAN_BUILD)/build.ninja
