@@ -41,10 +41,9 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override { OnVisualChanged(VisualManager::SelectedVisual()); }
-    void OnDestroy() override { _subscriptions.Clear(); }
 
 private:
-    SubscriptionBag _subscriptions;
+    SubscriptionBag _subscriptions;  // leaves the event with the object
 };
 
 // A puff played when a look changes; the builder binds OnSkinChanged to the event it follows.

@@ -39,13 +39,11 @@ void PlayerSkins::OnFirstFrame() {
 }
 
 void PlayerSkins::NextSkin() {
-    if (containers.empty()) return;
     selectedIndex = selectedIndex + 1 >= static_cast<int>(containers.size()) ? 0 : selectedIndex + 1;
     Show();
 }
 
 void PlayerSkins::PreviousSkin() {
-    if (containers.empty()) return;
     const int count = static_cast<int>(containers.size());
     selectedIndex = selectedIndex <= 0 || selectedIndex > count ? count - 1 : selectedIndex - 1;
     Show();
