@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/ScriptableEvents.h"
+#include "game/skins/LevelPainter.h"
 #include "game/sound/SoundConfig.h"
 
 namespace game {
@@ -45,14 +46,12 @@ std::string ConfigProblem() {
 
 void CheckConfigs() {
     for (const std::string& problem : {ConfigProblem<GameConfig>(), ConfigProblem<LevelsConfig>(), ConfigProblem<PopupsConfig>(),
-                                       ConfigProblem<UnlockConfig>()})
+                                       ConfigProblem<UnlockConfig>(), ConfigProblem<VisualConfig>()})
         if (!problem.empty()) throw AssetError(problem);
     // Without a main level the game has nothing to play after the tutorial and waits forever.
     if (ConfigHandler::Levels()->main.empty())
         throw AssetError((Resources::Root() / "Configs/LevelsConfig.json").string() +
                          ": $.main: no levels; expected a list of LevelInfo assets");
-    // Nothing reads the level visuals yet: an error naming them, and the game goes on.
-    if (std::string problem = ConfigProblem<VisualConfig>(); !problem.empty()) Log::Error(problem + "; the game goes on without it");
 }
 
 void RegisterGameAssetTypes() {
@@ -75,6 +74,7 @@ void RegisterGameAssetTypes() {
     RegisterMinigameAssetTypes();
     RegisterCargoAssetTypes();
     RegisterBeltAssetTypes();
+    RegisterLevelVisualAssetTypes();
 }
 
 }  // namespace game

@@ -183,10 +183,8 @@ void RegisterGameAssetTypes();
 
 // Loads every configuration once, at start, before any scene runs or any progress is saved,
 // so bad data stops the run there with one line instead of a behaviour reading none later.
-// GameConfig, LevelsConfig and PopupsConfig are required: the first one that is missing,
-// unreadable or of another class (or a LevelsConfig with no main level) throws AssetError
-// "<file>: <what is wrong>". VisualConfig and UnlockConfig are read by nothing yet (the skins
-// will): a bad one is logged as an error naming its file and the game goes on.
+// Every one is required: the first one that is missing, unreadable or of another class (or a
+// LevelsConfig with no main level) throws AssetError "<file>: <what is wrong>".
 void CheckConfigs();
 
 }  // namespace game

@@ -23,6 +23,12 @@ public:
 
 enum class SkinType { Player = 0, Rocket = 1 };
 
+// A lock kept in the preferences store as the text "True" or "False". While nothing is stored
+// it is `atStart`; so is any other text (a hand-edited or damaged save), with a warning naming
+// the key, so that bad saves neither lock nor hand out a look by accident.
+bool ReadStoredLock(const std::string& key, bool atStart);
+void StoreLock(const std::string& key, bool locked);
+
 // One unlockable skin of the unlock configuration. Lock state and progress live in the
 // preferences store, never in the record: the keys are the skin's ID followed by "_locked"
 // ("True" or "False"), "PROGRESS_SELECTED_" followed by the ID, and one key shared by all skins,
@@ -35,8 +41,7 @@ struct UnlockSkinData {
     int levelsToUnlock = 8;
     std::string sprite, spriteBackground;
 
-    // The stored lock; the start lock while nothing is stored, and also (with a warning naming
-    // the key) when the saves hold a text that is neither "True" nor "False".
+    // The stored lock under the ID followed by "_locked" (see ReadStoredLock).
     bool IsLocked() const;
     void SetIsLocked(bool locked) const;
     int Progress() const;

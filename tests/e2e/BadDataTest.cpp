@@ -75,8 +75,8 @@ TEST(BadDataProgram, EachBrokenConfigurationStopsWithOneLineOrIsGoneWithoutAndNe
         // Every win asks the unlocks for the next skin.
         {"UnlockConfig.json", R"({"$type": "GameConfig"})", 1,
          {"Имя конфига Main.Configuration.UnlockConfig ", notAConfig, "\"GameConfig\""}},
-        // Nothing reads the level visuals yet: an error naming them, and the game goes on.
-        {"VisualConfig.json", kRemove, 0, {"Имя конфига Main.Configuration.VisualConfig ", "no such file"}},
+        // The scenery's variants are looked up in it whenever a variant object starts.
+        {"VisualConfig.json", kRemove, 1, {"Имя конфига Main.Configuration.VisualConfig ", "no such file"}},
         // A sound catalogue: silent, never a stop.
         {"SoundEffects.json", kRemove, 0, {"sound catalogue", "missing"}},
         {"SoundMusic.json", "{", 0, {"invalid JSON", "sound catalogue"}},
