@@ -176,10 +176,13 @@ void RagdollHandler::SetUpSpringFreeze() {
 void RagdollHandler::Shake(float multiplier) {
     ShakeParameters* shake = _parameters ? _parameters->Shake() : nullptr;
     if (!shake) return;
+    // One direction for the whole body, drawn once: a jolt moves the body as one. Each bone given
+    // its own signs, neighbours were flung apart at twice the shake's speed, a light hand against
+    // the arm that holds it, and the joints gave.
+    const Vector3 force = shake->Force() * multiplier;
     EachBody([&](BonePhysics&, Rigidbody& rb) {
         rb.SetIsKinematic(false);
-        // Read anew for every bone: with a random direction each bone gets its own signs.
-        rb.AddForce(shake->Force() * multiplier, shake->forceMode);
+        rb.AddForce(force, shake->forceMode);
     });
 }
 

@@ -195,7 +195,7 @@ TEST(ShakeParameters, ARandomDirectionDrawsOneSignPerAxisInTheOrderXYZ) {
     EXPECT_EQ(shake.Force(), shake._force);
 }
 
-TEST(ShakeParameters, TheDefaultShakeGivesEachBoneItsOwnSignsOf45TimesTheMultiplier) {
+TEST(ShakeParameters, TheDefaultShakeGivesTheWholeBodyOneDrawOf45TimesTheMultiplier) {
     // Loose bones, no joints between them, so each keeps exactly what it was given.
     gametest::GameEnv env;
     env.engine->AddModule<PhysicsModule>();
@@ -220,13 +220,14 @@ TEST(ShakeParameters, TheDefaultShakeGivesEachBoneItsOwnSignsOf45TimesTheMultipl
     Random::InitState(11);
     ragdoll.Shake(0.1f);
     env.engine->Frame();
+    // One direction for the body, drawn x, y, z: bones flung each their own way would pull
+    // their joints apart.
     Random::InitState(11);
+    Vector3 signs;
+    for (int axis = 0; axis < 3; ++axis) signs[axis] = static_cast<float>(Random::Range(0, 2) * 2 - 1);
     for (Rigidbody* rb : bodies) {
         EXPECT_FALSE(rb->isKinematic());
-        for (int axis = 0; axis < 3; ++axis) {
-            float sign = static_cast<float>(Random::Range(0, 2) * 2 - 1);
-            EXPECT_NEAR(rb->velocity()[axis], 4.5f * sign, 1e-4f);
-        }
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(rb->velocity()[axis], 4.5f * signs[axis], 1e-4f);
     }
 }
 
