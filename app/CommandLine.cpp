@@ -34,9 +34,17 @@ std::string HelpText() {
            "  --capture T:PATH   write a PNG of the frame at game time T (seconds) at 1080 x 1920, also\n"
            "                     headless; may be given more than once\n"
            "  --autoplay         the bot plays through pointer input, printing `level <LEVELNUM> <win|lose> <seconds>`\n"
-           "                     per verdict, and quits after --levels verdicts\n"
+           "                     per verdict (a loss then names its cause: fuel, belts or fell), and quits after\n"
+           "                     --levels verdicts\n"
            "  --levels N         with --autoplay: verdicts before quitting (default 1)\n"
            "  --skill S          with --autoplay: 0 to 1; 1 taps over the best zone, lower taps later, 0 never (default 1)\n"
+           "  --drags MODE       with --autoplay, the cargo before LAUNCH: place (each shipment tidied into place,\n"
+           "                     the default), none (LAUNCH untouched) or random (one or two drags of random handles\n"
+           "                     by up to 0.15 m each way)\n"
+           "  --physics-stats    at each verdict print `physics <LEVELNUM> joint_gap_max <m> cargo_moved_max <m>`:\n"
+           "                     the widest a fixed or character joint came apart over the level, and the farthest\n"
+           "                     a bone of the cargo strayed in the rocket's frame from LAUNCH to the verdict (the\n"
+           "                     second after each penalty or jolt left out, the cargo's poses taken afresh after it)\n"
            "  --state-hash       at exit print `state <16 hex digits>`, a hash of the scene and the saved data\n"
            "  --version          print the version and exit\n"
            "  --help             print this help and exit\n";
@@ -45,7 +53,7 @@ std::string HelpText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    bool levelsGiven = false, skillGiven = false;
+    bool levelsGiven = false, skillGiven = false, dragsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -138,6 +146,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.autoplaySkill = s;
             skillGiven = true;
+        } else if (a == "--drags") {
+            auto* v = value("place, none or random");
+            if (!v) return r;
+            if (*v != "place" && *v != "none" && *v != "random") {
+                r.error = "--drags: expected place, none or random, got '" + *v + "'";
+                return r;
+            }
+            o.autoplayDrags = *v;
+            dragsGiven = true;
+        } else if (a == "--physics-stats") {
+            o.physicsStats = true;
         } else if (a == "--state-hash") {
             o.stateHash = true;
         } else if (a == "--version") {
@@ -150,7 +169,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     // Without the bot these would be silently ignored, which hides a mistyped command.
-    if ((levelsGiven || skillGiven) && !o.autoplay) r.error = std::string(levelsGiven ? "--levels" : "--skill") + ": only with --autoplay";
+    if ((levelsGiven || skillGiven || dragsGiven) && !o.autoplay)
+        r.error = std::string(levelsGiven ? "--levels" : skillGiven ? "--skill" : "--drags") + ": only with --autoplay";
     return r;
 }
 

@@ -26,6 +26,8 @@ struct Options {
     bool autoplay = false;  // --autoplay: the bot plays, through pointer input
     int autoplayLevels = 1;     // --levels N: verdicts before the bot quits
     double autoplaySkill = 1.0;  // --skill S: 0..1
+    std::string autoplayDrags = "place";  // --drags place|none|random
+    bool physicsStats = false;  // --physics-stats: a line per level of what the physics did
     bool version = false;
     bool help = false;
 };

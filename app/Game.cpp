@@ -17,6 +17,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiModule.h"
 #include "tools/autoplay/AutoplayBot.h"
+#include "tools/autoplay/PhysicsStats.h"
 
 namespace app {
 
@@ -122,13 +123,19 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
         // The bot is one more finger: after the platform's and the script's input, before the
         // interface reads the frame's pointer events.
-        if (o.autoplay)
-            engine.AddModule<tools::AutoplayModule>(tools::AutoplayOptions{o.autoplayLevels, o.autoplaySkill}, o.seed);
+        if (o.autoplay) {
+            const tools::DragMode drags = o.autoplayDrags == "none"     ? tools::DragMode::None
+                                          : o.autoplayDrags == "random" ? tools::DragMode::Random
+                                                                        : tools::DragMode::Place;
+            engine.AddModule<tools::AutoplayModule>(tools::AutoplayOptions{o.autoplayLevels, o.autoplaySkill, drags}, o.seed);
+        }
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
         engine.AddModule<AudioModule>();  // silent device headless; advances after rendering
         try {
             content::Install(engine, assets);
+            // After the physics module the content installs: each of its steps reads the step's outcome.
+            if (o.physicsStats) engine.AddModule<tools::PhysicsStatsModule>();
             engine.LoadSceneNow(0);
             if (hooks.started) hooks.started(engine);
             FramePacer pacer;

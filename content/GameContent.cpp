@@ -172,6 +172,9 @@ GameObjects BuildGameObjects(Scene& scene) {
     GameObject& states = scene.Create("States");
     auto& prep = states.CreateChild("Preparation").Add<PreparationState>();
     auto& flight = states.CreateChild("Flight").Add<FlightState>();
+    // The dial takes taps two delays after LAUNCH (the belts tighten for one, the lift-off takes
+    // the other): at 1.5 s each a player waits three seconds from the press to the first tap.
+    flight._delay = kFlightDelay;
     GameStateTransition toFlight;
     toFlight._nextState = &flight;
     prep._transitions.push_back(toFlight);

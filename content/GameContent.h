@@ -11,6 +11,9 @@ class FlightState;
 
 namespace content {
 
+// Each of the flight state's two launch phases (the belts tightening, then the lift-off), seconds.
+inline constexpr float kFlightDelay = 1.5f;
+
 struct GameObjects {
     game::PreparationState* preparation = nullptr;
     game::FlightState* flight = nullptr;

@@ -152,6 +152,8 @@ public:
     JointId CreateCharacterJoint(const CharacterJointDef& def);
     void DestroyJoint(JointId joint);
     bool IsValid(JointId joint) const;
+    // Every live joint, in slot order, into `joints` (cleared first). Returns the count.
+    int GetJoints(std::vector<JointId>& joints) const;
 
     JointType GetJointType(JointId joint) const;
     BodyId GetJointBody(JointId joint) const;
@@ -160,6 +162,11 @@ public:
     void SetJointAnchors(JointId joint, const Vector3& anchor, const Vector3& connectedAnchor);
     Vector3 GetJointAnchor(JointId joint) const;
     Vector3 GetJointConnectedAnchor(JointId joint) const;
+    // Both anchors where they are now in the world: the anchor carried by the joint's body and the
+    // connected anchor carried by the connected body (or fixed in the world when unconnected). A
+    // fixed or character joint holds them together, so the distance between them is how far the
+    // solver has let the joint come apart.
+    void GetJointWorldAnchors(JointId joint, Vector3& anchor, Vector3& connectedAnchor) const;
     SpringSettings GetSpringSettings(JointId joint) const;
     void SetSpringSettings(JointId joint, const SpringSettings& settings);
     // Current distance between a spring joint's two anchors.

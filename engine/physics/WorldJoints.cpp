@@ -248,6 +248,13 @@ void PhysicsWorld::DestroyJoint(JointId id) {
 
 bool PhysicsWorld::IsValid(JointId id) const { return _impl->Joint(id, nullptr) != nullptr; }
 
+int PhysicsWorld::GetJoints(std::vector<JointId>& joints) const {
+    joints.clear();
+    for (uint32_t slot = 0; slot < _impl->joints.size(); ++slot)
+        if (_impl->joints[slot].used) joints.push_back(_impl->JointHandle(slot));
+    return static_cast<int>(joints.size());
+}
+
 JointType PhysicsWorld::GetJointType(JointId id) const {
     const JointRecord* j = _impl->Joint(id, "GetJointType");
     return j ? j->type : JointType::Spring;
@@ -287,6 +294,18 @@ Vector3 PhysicsWorld::GetJointAnchor(JointId id) const {
 Vector3 PhysicsWorld::GetJointConnectedAnchor(JointId id) const {
     const JointRecord* j = _impl->Joint(id, "GetJointConnectedAnchor");
     return j ? j->connectedAnchor : Vector3(0.f);
+}
+
+void PhysicsWorld::GetJointWorldAnchors(JointId id, Vector3& anchor, Vector3& connectedAnchor) const {
+    const PhysicsWorldImpl& w = *_impl;
+    const JointRecord* j = w.Joint(id, "GetJointWorldAnchors");
+    if (!j) {
+        anchor = connectedAnchor = Vector3(0.f);
+        return;
+    }
+    anchor = ToGlm(w.BodyPose(w.bodies[j->body]) * ToBt(j->anchor));
+    connectedAnchor = j->connected == kNoSlot ? j->connectedAnchor
+                                              : ToGlm(w.BodyPose(w.bodies[j->connected]) * ToBt(j->connectedAnchor));
 }
 
 SpringSettings PhysicsWorld::GetSpringSettings(JointId id) const {

@@ -107,7 +107,7 @@ void BeltsHandler::TryRemoveRandom() {
     }
     // Nothing holds the cargo any more.
     if (ShipmentHandler* shipments = ShipmentHandler::Instance) shipments->EnableRagdoll();
-    LevelState::Fail();
+    LevelState::Fail(FailCause::Belts);
 }
 
 void BeltsHandler::RemoveRandom() {

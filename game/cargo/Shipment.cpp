@@ -120,7 +120,7 @@ bool ShipmentHandler::Remove(ShipmentBase* shipment) {
 
 void ShipmentHandler::FailWhenEmpty() {
     if (!Shipments.empty()) return;
-    LevelState::Fail();
+    LevelState::Fail(FailCause::Fell);
 }
 
 void ShipmentHandler::OnFell(ShipmentBase* shipment) {

@@ -9,6 +9,16 @@ ILevelController*& Controller() {
 }
 }  // namespace
 
+const char* FailCauseName(FailCause cause) {
+    switch (cause) {
+        case FailCause::Fuel: return "fuel";
+        case FailCause::Belts: return "belts";
+        case FailCause::Fell: return "fell";
+        case FailCause::Unknown: break;
+    }
+    return "";
+}
+
 namespace LevelState {
 
 void SetController(ILevelController* controller) { Controller() = controller; }
@@ -40,8 +50,8 @@ void Win() {
     if (ILevelController* controller = Controller()) controller->LevelWin();
 }
 
-void Fail() {
-    if (ILevelController* controller = Controller()) controller->LevelFail();
+void Fail(FailCause cause) {
+    if (ILevelController* controller = Controller()) controller->LevelFail(cause);
 }
 
 }  // namespace LevelState

@@ -8,13 +8,20 @@
 
 namespace game {
 
+// Why a level was lost: the tank ran dry, a belt was to come off and none held any more, or
+// the last of the cargo was lost. `Unknown` is a verdict asked for without saying why.
+enum class FailCause { Unknown, Fuel, Belts, Fell };
+
+// The word for a cause as the program prints it ("fuel", "belts", "fell"; "" for Unknown).
+const char* FailCauseName(FailCause cause);
+
 // What the ground floor needs of the controller; the game controller implements it.
 class ILevelController {
 public:
     virtual ~ILevelController() = default;
     virtual GameEventsHolder* LevelEvents() const = 0;  // none until the scene's builder sets it
     virtual void LevelWin() = 0;
-    virtual void LevelFail() = 0;
+    virtual void LevelFail(FailCause cause) = 0;
 };
 
 namespace LevelState {
@@ -29,7 +36,8 @@ bool IsStarted();
 bool IsPaused();
 bool IsPlaying();  // started and not paused
 void Win();        // the controller's LevelWin; nothing without one
-void Fail();       // the controller's LevelFail; nothing without one
+// The controller's LevelFail, saying why; nothing without one.
+void Fail(FailCause cause = FailCause::Unknown);
 
 }  // namespace LevelState
 }  // namespace game

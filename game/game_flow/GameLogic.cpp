@@ -67,6 +67,7 @@ void GameLogic::StartGame() {
     Events().IsPaused = false;
     GlobalParameters::SetAttemptCount(GlobalParameters::AttemptCount() + 1);
     _startTime = Time::Now();
+    _failCause = FailCause::Unknown;
     _reward = RewardInGame{};
     if (LevelInfo* info = LevelLogic::Info()) {  // the level's own reward, from its description
         _reward.coinsCount = info->rewardCoins;
@@ -109,8 +110,9 @@ void GameLogic::LevelWin() {
     ReportFinished(true);
 }
 
-void GameLogic::LevelFail() {
+void GameLogic::LevelFail(FailCause cause) {
     if (!Events().IsStarted) return;
+    _failCause = cause;  // before Defeat: its subscribers may ask why
     Events().OnDefeat();
     InvokeAtTime(3.f, [this] { LevelFailPopup(); });
     Events().OnEndLevel();

@@ -47,7 +47,11 @@ public:
     void SetPause();
     void SetPauseSettings();
     void LevelWin() override;
-    void LevelFail() override;
+    void LevelFail() { LevelFail(FailCause::Unknown); }
+    void LevelFail(FailCause cause) override;
+    // Why the last verdict was a loss; Unknown after a win, before any verdict and once the next
+    // attempt starts.
+    FailCause LastFailCause() const { return _failCause; }
     void NextLevel();
 
 private:
@@ -63,6 +67,7 @@ private:
 
     DateTime _startTime;
     RewardInGame _reward;
+    FailCause _failCause = FailCause::Unknown;
 };
 
 }  // namespace game

@@ -45,7 +45,7 @@ void FuelStorage::RemoveFuel(float value) {
 void FuelStorage::OnInited() {
     // Only an empty tank loses the level (the reaction hears every value, full ones too).
     _subs.Add(IsEmpty->Subscribe([](const bool& empty) {
-        if (empty) LevelState::Fail();
+        if (empty) LevelState::Fail(FailCause::Fuel);
     }));
     Initialized().Raise(this);
 }

@@ -65,6 +65,7 @@ struct Verdict {
     int level = 0;
     std::string result;
     double seconds = 0;
+    std::string cause;  // a loss's: fuel, belts or fell
 };
 
 Verdict ParseVerdict(const std::string& line) {
@@ -75,6 +76,10 @@ Verdict ParseVerdict(const std::string& line) {
     EXPECT_EQ(word, "level") << line;
     EXPECT_TRUE(v.result == "win" || v.result == "lose") << line;
     EXPECT_FALSE(in.fail()) << line;
+    if (v.result == "lose") {
+        in >> v.cause;
+        EXPECT_TRUE(v.cause == "fuel" || v.cause == "belts" || v.cause == "fell") << "a loss names its cause: " << line;
+    }
     std::string extra;
     EXPECT_FALSE(in >> extra) << "trailing words in: " << line;
     return v;
@@ -133,6 +138,7 @@ TEST_F(AutoplayTest, WithoutSkillTheTankRunsDryAndTheLevelIsReplayed) {
     const Verdict first = ParseVerdict(r.verdicts[0]), second = ParseVerdict(r.verdicts[1]);
     EXPECT_EQ(first.result, "lose");
     EXPECT_EQ(second.result, "lose");
+    EXPECT_EQ(first.cause, "fuel");
     EXPECT_EQ(second.level, first.level) << "a lost level is played again";
     // Never tapping, every attempt burns the same tank for the same time.
     EXPECT_DOUBLE_EQ(second.seconds, first.seconds);
@@ -168,6 +174,10 @@ TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {
         {{"--autoplay", "--skill", "nan"}, "--skill: expected a number from 0 to 1, got 'nan'"},
         {{"--levels", "3"}, "--levels: only with --autoplay"},
         {{"--skill", "0.5"}, "--skill: only with --autoplay"},
+        {{"--autoplay", "--drags", "none"}, ""},
+        {{"--autoplay", "--drags", "random"}, ""},
+        {{"--autoplay", "--drags", "0"}, "--drags: expected place, none or random, got '0'"},
+        {{"--drags", "none"}, "--drags: only with --autoplay"},
     };
     for (const Case& c : cases) {
         const app::ParseResult r = app::ParseCommandLine(c.args);

@@ -148,10 +148,12 @@ void AutoplayModule::WatchLevel(double now) {
     if (!popup) return;
     _verdictPopup = popup;
     _awaitingVerdict = false;
-    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime};
+    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime, won ? game::FailCause::Unknown : logic->LastFailCause()};
     _verdicts.push_back(v);
     char line[96];
-    std::snprintf(line, sizeof line, "level %d %s %.2f", v.level, v.won ? "win" : "lose", v.seconds);
+    const char* cause = game::FailCauseName(v.cause);
+    std::snprintf(line, sizeof line, "level %d %s %.2f%s%s", v.level, v.won ? "win" : "lose", v.seconds, *cause ? " " : "",
+                  cause);
     _out(line);
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.
@@ -243,9 +245,13 @@ bool AutoplayModule::PlanDrags(double) {
     _strokeIndex = 0;
     _strokeFrame = -1;
     const game::ShipmentHandler* handler = game::ShipmentHandler::Instance;
-    if (!handler) return false;
+    if (!handler || _options.drags == DragMode::None) return false;
     for (const Ref<game::ShipmentBase>& shipment : handler->Shipments) {
         if (!shipment || !shipment->Ragdoll()) continue;
+        if (_options.drags == DragMode::Random) {
+            PlanRandomDrags(*shipment->Ragdoll());
+            continue;
+        }
         const Vector3 body = shipment->transform().position();
         // A passenger waves one hand, the bot's choice which; then the body is set back on its
         // place, pressed to the rocket and a touch towards its axis.
@@ -268,6 +274,24 @@ bool AutoplayModule::PlanDrags(double) {
         if (settle.element) _strokes.push_back(settle);
     }
     return !_strokes.empty();
+}
+
+void AutoplayModule::PlanRandomDrags(const game::RagdollHandler& ragdoll) {
+    std::vector<Ref<game::DragElement>> handles;
+    for (const Ref<game::DragElement>& element : ragdoll.dragElements)
+        if (element && element->gameObject().activeInHierarchy()) handles.push_back(element);
+    if (handles.empty()) return;
+    // One or two drags, each of any handle, anywhere within reach along the screen's axes.
+    const int count = _random.NextFloat() < 0.5f ? 1 : 2;
+    const float reach = AutoplayOptions::kRandomDragReach;
+    for (int i = 0; i < count; ++i) {
+        Stroke stroke;
+        stroke.element = handles[std::min(handles.size() - 1, static_cast<size_t>(_random.NextFloat() * handles.size()))];
+        const float dx = (_random.NextFloat() * 2.f - 1.f) * reach;
+        const float dy = (_random.NextFloat() * 2.f - 1.f) * reach;
+        stroke.target = stroke.element->transform().position() + Vector3{dx, dy, 0.f};
+        _strokes.push_back(stroke);
+    }
 }
 
 bool AutoplayModule::BeginStroke(Stroke& stroke) const {

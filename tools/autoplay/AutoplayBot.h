@@ -3,12 +3,14 @@
 // reads the game's state to decide, then acts only by feeding pointer events (down, a move,
 // up) at the screen point of the element it wants: the terms' accept button, the start
 // popup's PLAY, the cargo's handles (each shipment's chest or grip nudged into place and a
-// passenger's hand raised, dragged down, along and up like a finger), LAUNCH while the
+// passenger's hand raised, dragged down, along and up like a finger; or none, or random ones,
+// as its options say), LAUNCH while the
 // preparation lasts, the minigame when the arrow is over the
 // best zone, and the win popup's continue or the lose popup's try again. It never calls a
 // game operation, so what it proves about the game a player would meet too.
 //
-// One line per verdict goes to `out`: `level <LEVELNUM> <win|lose> <game seconds>`, where
+// One line per verdict goes to `out`: `level <LEVELNUM> <win|lose> <game seconds>`, a loss
+// followed by its cause (`fuel`, `belts` or `fell`, as the controller recorded it), where
 // LEVELNUM is the player's running level number (1 for the first level ever played, up by one
 // per win) read when the level starts, and the seconds run from the level's start to its
 // verdict. After `levels` verdicts the bot closes the last verdict's popup, as a player
@@ -21,20 +23,30 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "game/cargo/Drag.h"
+#include "game/common/LevelState.h"
 #include "game/minigame/FuelMinigame.h"
 #include "game/ui/GamePopups.h"
 
 namespace tools {
 
+// How the bot handles the cargo before LAUNCH: places each shipment as a player tidying it
+// would, leaves it where the level put it, or drags random handles by random amounts (to see
+// what the physics makes of whatever a finger does).
+enum class DragMode { Place, None, Random };
+
 struct AutoplayOptions {
     int levels = 1;      // verdicts before quitting, 1 or more
     double skill = 1.0;  // 0..1: 1 taps over the best zone, lower adds a timing lag, 0 never taps
+    DragMode drags = DragMode::Place;
+    // The farthest a random drag moves its handle along each screen axis (metres).
+    static constexpr float kRandomDragReach = 0.15f;
 };
 
 struct AutoplayVerdict {
     int level = 0;
     bool won = false;
     double seconds = 0.0;
+    game::FailCause cause = game::FailCause::Unknown;  // a loss's
 };
 
 class AutoplayModule : public engine::EngineModule {
@@ -60,6 +72,7 @@ private:
     // The cargo's drags for the level being prepared, once per level; false when there are none
     // (left) to make.
     bool PlanDrags(double now);
+    void PlanRandomDrags(const game::RagdollHandler& ragdoll);
     void FeedStroke(engine::Input& input);
     game::StartGameButton* Launch();
     game::FuelMinigame* Minigame();

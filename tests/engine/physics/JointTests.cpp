@@ -432,5 +432,47 @@ TEST(Joints, JoiningBodiesAlreadyInContactDropsTheirContacts) {
     EXPECT_NEAR(w.GetPosition(b).x, 0.5f, 1e-5f);
 }
 
+// The anchors where they are in the world: carried by each body's own frame (not its centre of
+// mass), turned with it; their distance is how far the joint has come apart. The joint list
+// holds what lives.
+TEST(Joints, WorldAnchorsFollowTheirBodiesAndTheListHoldsTheLiveJoints) {
+    PhysicsWorld w(NoGravity());
+    // A turned a quarter about z, its only shape off its origin so its centre of mass is too.
+    BodyDef turned;
+    turned.rotation = glm::angleAxis(glm::radians(90.f), Vector3{0, 0, 1});
+    const BodyId a = w.CreateBody(turned);
+    ShapeDef offset;
+    offset.geometry = ShapeGeometry::Box(Vector3{0.1f});
+    offset.center = {0.3f, 0.f, 0.f};
+    w.CreateShape(a, offset);
+    const BodyId b = Bob(w, {0, 1, 0}, 1.f, false);
+    CharacterJointDef def;
+    def.body = a;
+    def.connectedBody = b;
+    def.anchor = {0.5f, 0.f, 0.f};  // A's x is the world's y: (0, 0.5, 0)
+    const JointId joint = w.CreateCharacterJoint(def);
+    const JointId spring = HangFrom(w, b, {0, 3, 0}, Spring(10.f, 0.f, 0.f, 0.f, 0.f));
+
+    Vector3 anchor{0.f}, connected{0.f};
+    w.GetJointWorldAnchors(joint, anchor, connected);
+    EXPECT_NEAR(glm::length(anchor - Vector3(0, 0.5f, 0)), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::length(connected - anchor), 0.f, 1e-5f);
+    w.SetPose(b, {0.3f, 1.f, 0.f}, Quaternion{1, 0, 0, 0});
+    w.GetJointWorldAnchors(joint, anchor, connected);
+    EXPECT_NEAR(glm::length(connected - Vector3(0.3f, 0.5f, 0)), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::length(connected - anchor), 0.3f, 1e-5f);
+    // Unconnected: the world point itself.
+    w.GetJointWorldAnchors(spring, anchor, connected);
+    EXPECT_NEAR(glm::length(anchor - Vector3(0.3f, 1.f, 0)), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::length(connected - Vector3(0, 3, 0)), 0.f, 1e-5f);
+
+    std::vector<JointId> joints{JointId{}};
+    EXPECT_EQ(w.GetJoints(joints), 2);
+    EXPECT_EQ(joints, (std::vector<JointId>{joint, spring}));
+    w.DestroyJoint(joint);
+    EXPECT_EQ(w.GetJoints(joints), 1);
+    EXPECT_EQ(joints, std::vector<JointId>{spring});
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -159,6 +159,7 @@ TEST(BeltsHandlerTest, RemovalTakesHoldingBeltsOneByOneThenFailsTheLevel) {
     rig.handler->TryRemoveRandom();
     EXPECT_EQ(defeats, 1);
     EXPECT_FALSE(events.IsStarted);
+    EXPECT_EQ(GameLogic::Instance->LastFailCause(), FailCause::Belts);
     EXPECT_TRUE(rig.belts[1]->IsFilled());  // failing removes nothing
 }
 

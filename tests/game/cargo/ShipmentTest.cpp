@@ -34,6 +34,7 @@ TEST(ShipmentHandler, TheOnlyShipmentFallingLosesTheLevelAndIsLeftWithTheGround)
     env.handler->OnFell(p.shipment);
     EXPECT_EQ(c.defeats, 1);
     EXPECT_FALSE(env.events->IsStarted);
+    EXPECT_EQ(env.logic->LastFailCause(), FailCause::Fell);
     EXPECT_TRUE(env.handler->Shipments.empty());
     EXPECT_EQ(p.root->transform().parent(), env.ground);
     EXPECT_EQ(p.root->transform().position(), where) << "re-parented keeping its place";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/GameContent.h"
 #include "engine/scene/Camera.h"
 #include "game/belts/BeltConnector.h"
 #include "game/belts/Belts.h"
@@ -39,7 +40,7 @@ struct CargoScene : gametest::SceneEnv {
     // The launch, the tightening and the lift-off: the flight logic runs from here on.
     void LaunchAndFly() {
         Launch();
-        Seconds(6.5);
+        Seconds(2.0 * content::kFlightDelay + 0.5);
     }
     int HoldingBelts() const {
         int n = 0;

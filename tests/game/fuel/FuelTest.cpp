@@ -76,6 +76,7 @@ TEST(FuelTest, BurnsPerFrameAndAnEmptyTankLoses) {
     EXPECT_TRUE(f.IsEmpty->Value());
     EXPECT_EQ(env.fails, 1);
     EXPECT_FALSE(env.events->IsStarted);
+    EXPECT_EQ(env.logic->LastFailCause(), FailCause::Fuel);
 }
 
 TEST(FuelTest, NoFuelBurnsWhilePaused) {
