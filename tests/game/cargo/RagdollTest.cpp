@@ -156,6 +156,28 @@ TEST(Ragdoll, TheFirstEntryOfATypeWinsAndAMissingTypeKeepsItsValues) {
     EXPECT_FALSE(pelvisCollider->hasMaterial());
 }
 
+// Frozen in a torn pose (a forearm and a leg pulled off their joints), the body would stay torn:
+// the freeze puts every bone back on its joint first, and it stays so.
+TEST(Ragdoll, FreezingClosesTornJointsFirst) {
+    RagdollEnv env(false);
+    env.p.ragdoll->ActivateAll();
+    env.engine->Frame();
+    Transform& forearm = env.p.BoneObject(BoneType::LeftElbow).transform();
+    Transform& thigh = env.p.BoneObject(BoneType::RightHips).transform();
+    forearm.SetPosition(forearm.position() + Vector3{0.6f, 0.3f, -0.4f});
+    thigh.SetPosition(thigh.position() + Vector3{0.f, -0.5f, 0.f});
+    env.engine->Frame();
+    ASSERT_GT(env.p.BoneObject(BoneType::LeftElbow).Get<BonePhysics>()->JointGap(), 0.5f);
+
+    env.p.ragdoll->DeactivateAll();
+    env.engine->RunFrames(3);
+    for (int i = 0; i < content::kRagdollBoneCount; ++i) {
+        EXPECT_TRUE(env.p.Body(RagdollEnv::Type(i)).isKinematic()) << content::kRagdollBoneNames[i];
+        EXPECT_LT(env.p.BoneObject(RagdollEnv::Type(i)).Get<BonePhysics>()->JointGap(), 0.01f)
+            << content::kRagdollBoneNames[i];
+    }
+}
+
 TEST(Ragdoll, ShakeGivesEveryBoneTheFixedForceTimesTheMultiplier) {
     RagdollEnv env(false);
     env.assets.shake._randomDirection = false;
