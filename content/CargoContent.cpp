@@ -238,12 +238,13 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
     // The upper shelf is thinner, its top where it was: the heads of the cargo below stay clear
     // of it.
     Shelf(root, "UpperShelf", {0.f, 2.595f, -1.02f}, {1.5f, 0.08f, 0.62f}, wood);
-    // A lip along each front edge, and a rail at knee height in front of the cargo: jolted
-    // forwards, feet catch on the lip and shins on the rail instead of sliding off.
-    Shelf(root, "LowerLip", {0.f, 1.275f, -1.3f}, {2.3f, 0.08f, 0.06f}, rail);
-    Shelf(root, "UpperLip", {0.f, 2.675f, -1.3f}, {1.5f, 0.08f, 0.06f}, rail);
-    Shelf(root, "LowerRail", {0.f, 1.53f, -1.2f}, {2.3f, 0.05f, 0.05f}, rail);
-    Shelf(root, "UpperRail", {0.f, 2.93f, -1.2f}, {1.5f, 0.05f, 0.05f}, rail);
+    // A lip just in front of the toes, and a rail at knee height just in front of the cargo (the
+    // belts' line): pressed or jolted forwards, feet catch on the lip and shins on the rail after
+    // centimetres instead of sliding a hand's width first.
+    Shelf(root, "LowerLip", {0.f, 1.275f, -1.145f}, {2.3f, 0.08f, 0.06f}, rail);
+    Shelf(root, "UpperLip", {0.f, 2.675f, -1.145f}, {1.5f, 0.08f, 0.06f}, rail);
+    Shelf(root, "LowerRail", {0.f, 1.53f, -1.11f}, {2.3f, 0.05f, 0.05f}, rail);
+    Shelf(root, "UpperRail", {0.f, 2.93f, -1.11f}, {1.5f, 0.05f, 0.05f}, rail);
     for (float x : {-1.15f, 1.15f}) {
         GameObject& post = root.CreateChild("Rail");
         post.transform().SetLocalPosition({x, 2.35f, -0.95f});
