@@ -134,10 +134,13 @@ void BuildPassenger(GameObject& root, int look) {
 // A crate stands on the shelf under its place, as a passenger does (the place is at a
 // passenger's hips, 0.715 above the feet), and is tall enough for the hip belt to cross it.
 constexpr float kPlaceAboveFeet = 0.715f;
+// Its front is where a passenger's is, 0.08 in front of the place: the tightened belts come to
+// rest just in front of that, and a crate reaching further out would have them end inside it.
+constexpr float kFrontBeforePlace = 0.08f;
 
 void BuildCargoCrate(GameObject& root, const Vector3& size, int variant) {
     BuildCrateOfSize(root, size.x, variant);
-    const Vector3 centre{0.f, size.y * 0.5f + 0.01f - kPlaceAboveFeet, 0.f};
+    const Vector3 centre{0.f, size.y * 0.5f + 0.01f - kPlaceAboveFeet, size.z * 0.5f - kFrontBeforePlace};
     if (auto* box = root.Get<BoxCollider>()) {
         box->SetSize(size);
         box->SetCenter(centre);
@@ -218,7 +221,8 @@ void RegisterCargoTemplates(Engine& engine) {
     RegisterBeltMaterials();
     for (int i = 0; i < static_cast<int>(kPassengerTemplates.size()); ++i)
         engine.RegisterTemplate(kPassengerTemplates[size_t(i)], [i](GameObject& root) { BuildPassenger(root, i); });
-    const Vector3 crateSizes[] = {{0.42f, 0.76f, 0.3f}, {0.5f, 0.82f, 0.3f}, {0.6f, 0.9f, 0.3f}};
+    // No deeper than the room between the belts and the hull.
+    const Vector3 crateSizes[] = {{0.42f, 0.76f, 0.26f}, {0.5f, 0.82f, 0.26f}, {0.6f, 0.9f, 0.26f}};
     for (int i = 0; i < static_cast<int>(kCrateTemplates.size()); ++i) {
         const Vector3 size = crateSizes[i];
         engine.RegisterTemplate(kCrateTemplates[size_t(i)], [size, i](GameObject& root) { BuildCargoCrate(root, size, i); });
@@ -231,13 +235,16 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
     // them with its hips at the placement points.
     auto wood = Flat(Color::Hex(0xd9a066)), rail = Flat(Color::Hex(0x8a93a6));
     Shelf(root, "LowerShelf", {0.f, 1.175f, -1.02f}, {2.3f, 0.12f, 0.62f}, wood);
-    Shelf(root, "UpperShelf", {0.f, 2.575f, -1.02f}, {1.5f, 0.12f, 0.62f}, wood);
-    // A lip along each front edge, and a rail at knee height in front of the cargo: jolted
-    // forwards, feet catch on the lip and shins on the rail instead of sliding off.
-    Shelf(root, "LowerLip", {0.f, 1.275f, -1.3f}, {2.3f, 0.08f, 0.06f}, rail);
-    Shelf(root, "UpperLip", {0.f, 2.675f, -1.3f}, {1.5f, 0.08f, 0.06f}, rail);
-    Shelf(root, "LowerRail", {0.f, 1.53f, -1.2f}, {2.3f, 0.05f, 0.05f}, rail);
-    Shelf(root, "UpperRail", {0.f, 2.93f, -1.2f}, {1.5f, 0.05f, 0.05f}, rail);
+    // The upper shelf is thinner, its top where it was: the heads of the cargo below stay clear
+    // of it.
+    Shelf(root, "UpperShelf", {0.f, 2.595f, -1.02f}, {1.5f, 0.08f, 0.62f}, wood);
+    // A lip just in front of the toes, and a rail at knee height just in front of the cargo (the
+    // belts' line): pressed or jolted forwards, feet catch on the lip and shins on the rail after
+    // centimetres instead of sliding a hand's width first.
+    Shelf(root, "LowerLip", {0.f, 1.275f, -1.145f}, {2.3f, 0.08f, 0.06f}, rail);
+    Shelf(root, "UpperLip", {0.f, 2.675f, -1.145f}, {1.5f, 0.08f, 0.06f}, rail);
+    Shelf(root, "LowerRail", {0.f, 1.53f, -1.11f}, {2.3f, 0.05f, 0.05f}, rail);
+    Shelf(root, "UpperRail", {0.f, 2.93f, -1.11f}, {1.5f, 0.05f, 0.05f}, rail);
     for (float x : {-1.15f, 1.15f}) {
         GameObject& post = root.CreateChild("Rail");
         post.transform().SetLocalPosition({x, 2.35f, -0.95f});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,13 +26,36 @@ bool ShapePasses(const ShapeRecord& s, const QueryFilter& filter) {
     return filter.includeTriggers || !s.trigger;
 }
 
+// Whether a reported hit lies on the shape at all: inside the world box around the child that was
+// hit (margin included), with a hair to spare. A cast that goes wrong is never trusted with a
+// point off its collider.
+bool OnShape(const btCollisionObject& object, int child, const btVector3& point) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    btTransform pose = object.getWorldTransform();
+    if (shape->isCompound() && child >= 0) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (child < compound->getNumChildShapes()) {
+            pose = pose * compound->getChildTransform(child);
+            shape = compound->getChildShape(child);
+        }
+    }
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    const btScalar slack = 1e-3f;
+    for (int i = 0; i < 3; ++i)
+        if (point[i] < lo[i] - slack || point[i] > hi[i] + slack) return false;
+    return true;
+}
+
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
     RayCollector(const PhysicsWorldImpl& w, const QueryFilter& filter, const btVector3& from, const btVector3& to,
                  std::vector<RayHit>* all)
         : m_w(w), m_filter(filter), m_from(from), m_to(to), m_length(float((to - from).length())), m_all(all) {
-        // Bullet's default convex ray test, good to a few millimetres on curved shapes. Its exact
-        // GJK cast would nearly double the cost of a step full of belt rays.
+        // Bullet's default ray test against convex shapes (its sub-simplex cast) can report a hit
+        // on a turned box or capsule that the ray passes by, anywhere along the ray: a belt point
+        // would tie its spring to a spot a metre off the bone. The GJK cast is exact to a hair.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectPasses(proxy, m_filter); }
@@ -40,6 +65,8 @@ public:
         const uint32_t slot = m_w.ShapeOfObject(r.m_collisionObject, child);
         if (slot == kNoSlot || !ShapePasses(m_w.shapes[slot], m_filter)) return m_closestHitFraction;
         if (!m_all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        const btVector3 point = m_from.lerp(m_to, r.m_hitFraction);
+        if (!OnShape(*r.m_collisionObject, child, point)) return m_closestHitFraction;
 
         btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -50,7 +77,7 @@ public:
         hit.body = m_w.BodyHandle(s.body);
         hit.shapeUserId = s.userId;
         hit.bodyUserId = s.body == kNoSlot ? 0 : m_w.bodies[s.body].userId;
-        hit.point = ToGlm(m_from.lerp(m_to, r.m_hitFraction));
+        hit.point = ToGlm(point);
         hit.normal = ToGlm(normal);
         hit.distance = float(r.m_hitFraction) * m_length;
         m_collisionObject = r.m_collisionObject;

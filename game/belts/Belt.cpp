@@ -82,9 +82,7 @@ void Belt::OnStartTighten(float duration) {
 }
 
 Routine Belt::Tighten(float endValue) {
-    if (BeltGenerator* g = _generator.Get())
-        for (auto& b : g->Bones)
-            if (BeltPoint* point = b.Get()) point->EnableCollision();
+    StartRoutine(BecomeSolid());
     StartConnect();
     _isNeedToUpdate = true;
     float value = _tighten.start;
@@ -94,6 +92,17 @@ Routine Belt::Tighten(float endValue) {
         co_await NextFrame{};
     }
     _isNeedToUpdate = false;
+}
+
+Routine Belt::BecomeSolid() {
+    // The tightening may start nearer the cargo than the belt was laid, and its first placement
+    // is a jump. The points make it as triggers and become solid only once the physics step has
+    // carried them there: a kinematic point travels to its new place within one step, and solid
+    // it would sweep into the cargo at metres a second and fling it.
+    co_await NextPhysicsStep{};
+    if (BeltGenerator* g = _generator.Get())
+        for (auto& b : g->Bones)
+            if (BeltPoint* point = b.Get()) point->EnableCollision();
 }
 
 void Belt::RotateBones(float value) {

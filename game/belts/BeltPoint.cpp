@@ -1,5 +1,7 @@
 #include "game/belts/BeltPoint.h"
 
+#include <algorithm>
+
 #include "game/belts/Belts.h"
 #include "game/cargo/Ragdoll.h"
 #include "game/common/ComponentStorage.h"
@@ -7,8 +9,9 @@
 namespace game {
 
 namespace {
-constexpr float kRayLength = 100.f;
-}
+// The reach of a point whose bead is not a ball (the game's beads all are).
+constexpr float kDefaultReach = 0.07f;
+}  // namespace
 
 std::shared_ptr<BeltPointBehaviorBase> BeltPoint::Behavior() {
     BeltParameters* parameters = CurrentBeltParameters();
@@ -16,6 +19,13 @@ std::shared_ptr<BeltPointBehaviorBase> BeltPoint::Behavior() {
 }
 
 Belt* BeltPoint::belt() const { return _belt.Get(); }
+
+float BeltPoint::Reach() const {
+    const auto* bead = dynamic_cast<const SphereCollider*>(_collider.Get());
+    if (!bead) return kDefaultReach;
+    const Vector3 scale = glm::abs(transform().lossyScale());
+    return 2.f * bead->radius() * std::max({scale.x, scale.y, scale.z});
+}
 Bone* BeltPoint::AttachedBone() const { return _attachedBone.Get(); }
 
 void BeltPoint::Init(Belt& belt) {
@@ -66,7 +76,10 @@ Routine BeltPoint::RayDetect() {
 }
 
 void BeltPoint::TryFoundBone() {
-    auto hit = Physics::Raycast(transform().position(), _direction, kRayLength, _playerMask);
+    // Only a bone the bead touches, or all but touches, is taken hold of. Caught further off (the
+    // belt still on its way in, or the cargo jolted away from it) the spring would be tied out
+    // there and pull the bone in to it.
+    auto hit = Physics::Raycast(transform().position(), _direction, Reach(), _playerMask);
     if (!hit || !hit->collider) return;
     _attachedBone = ComponentStorage::GetElement<Bone>(hit->collider);
     Bone* bone = _attachedBone.Get();

@@ -1,6 +1,7 @@
 #pragma once
-// One point of a belt. Once its belt is fastened it casts a ray along +z every physics step
-// until it meets a bone of the cargo, then holds that bone through the level's behaviour.
+// One point of a belt. Once its belt is fastened it casts a short ray along +z every physics step
+// until it meets a bone of the cargo within its reach, then holds that bone through the level's
+// behaviour.
 #include <memory>
 
 #include "engine/physics/components/PhysicsComponents.h"
@@ -27,6 +28,8 @@ public:
     Rigidbody* rigidbody() const { return _rigidbody.Get(); }
     Belt* belt() const;
     Bone* AttachedBone() const;
+    // How far in front of its centre the point takes hold of a bone: its bead's width.
+    float Reach() const;
 
     void Init(Belt& belt);
     void EnableCollision();

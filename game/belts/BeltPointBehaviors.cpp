@@ -25,6 +25,10 @@ void SpringBeltPointBehavior::AttachTo(BeltPoint& source, Bone& target, const Ve
     // The connected anchor lives in the bone body's own space: the spot the ray hit, so the
     // spring holds the bone there rather than by its centre.
     joint.SetConnectedAnchor(body->transform().InverseTransformPoint(position));
+    // The bead stays solid to the bone it holds: a joint lets its two bodies pass through each
+    // other, and this spring, measuring only the distance, would then let the bone go through the
+    // belt and hold it as happily on the far side.
+    joint.SetEnableCollision(true);
     joint.SetSpring(_parameters.spring);
     joint.SetDamper(_parameters.damper);
     joint.SetMaxDistance(_parameters.maxDistance);

@@ -92,6 +92,7 @@ private:
     void OnGenerated();
     void OnStartTighten(float duration);
     Routine Tighten(float endValue);
+    Routine BecomeSolid();
     void RotateBones(float value);
     void UpdateLines();
 

@@ -8,6 +8,9 @@
 namespace game {
 
 namespace {
+// How far the mover may be ahead of the anchor it pulls.
+constexpr float kMaxLead = 0.035f;
+
 // Objects of ours that must stop acting now, not at the end of the frame.
 void Discard(GameObject& go) {
     go.SetActive(false);
@@ -180,7 +183,19 @@ void DragRigidHandler::MoveMover() {
     // pointer's ray starts on the near plane, so the distance is measured from the camera itself
     // (from the ray's start the part would be pushed a near-plane's depth away at every touch).
     Ray ray = camera->ScreenPointToRay(Input::mousePosition());
-    _moverBody->transform().SetPosition(camera->transform().position() + ray.direction * _drag.grabDistance);
+    Vector3 target = camera->transform().position() + ray.direction * _drag.grabDistance;
+    // The mover leads the part it pulls by a bounded length, towards the finger, so the spring's
+    // pull and the speed the damper sees are bounded too: a finger far ahead (flung across the
+    // screen, or pressing a hand into the rocket) tore the limb off the body or pulled it through
+    // the hull. The part still goes where the finger is, at the pace the body can follow.
+    DragElement* element = _drag.element.Get();
+    if (element && element->ConnectedAnchor) {
+        const Vector3 anchor = element->ConnectedAnchor->position();
+        const Vector3 lead = target - anchor;
+        const float length = glm::length(lead);
+        if (length > kMaxLead) target = anchor + lead * (kMaxLead / length);
+    }
+    _moverBody->transform().SetPosition(target);
 }
 
 void DragRigidHandler::Release() {

@@ -8,6 +8,11 @@
 
 namespace game {
 
+namespace {
+// Wider than a joint ever gives under load; a pose opened further than this is torn.
+constexpr float kTornJointGap = 0.01f;
+}  // namespace
+
 SoftJointLimit LimitSettings::Get() const {
     SoftJointLimit l;
     l.limit = limit;
@@ -49,6 +54,31 @@ void BonePhysics::SetParameters(const RagdollSettings* parameters) {
 
 void BonePhysics::SetKinematic() {
     if (Rigidbody* rb = _rigidbody.Get()) rb->SetIsKinematic(true);
+}
+
+namespace {
+// The anchors of a bone's joint in the world: on the bone itself, and on the bone it hangs from.
+bool JointAnchors(const BonePhysics& bone, Vector3& own, Vector3& parent) {
+    // A joint not made yet has no connected anchor to measure from (it is placed when made).
+    const CharacterJoint* joint = bone.attachedJoint.Get();
+    const Rigidbody* connected = joint && joint->isInWorld() ? joint->connectedBody() : nullptr;
+    if (!connected) return false;
+    own = joint->transform().TransformPoint(joint->anchor());
+    parent = connected->transform().TransformPoint(joint->connectedAnchor());
+    return true;
+}
+}  // namespace
+
+float BonePhysics::JointGap() const {
+    Vector3 own, parent;
+    return JointAnchors(*this, own, parent) ? glm::distance(own, parent) : 0.f;
+}
+
+void BonePhysics::CloseJoint() {
+    Vector3 own, parent;
+    if (!JointAnchors(*this, own, parent)) return;
+    Transform& t = attachedJoint->transform();
+    t.SetPosition(t.position() + (parent - own));
 }
 
 void BonePhysics::Reset() {
@@ -122,6 +152,20 @@ void RagdollHandler::DeactivateAll() {
         rb.SetIsKinematic(true);
         rb.SetConstraints(p.constraints);
     });
+    // Parents before children (each bone carries the bones below it), so a limb pulled off its
+    // joint comes back onto a body already in place.
+    std::vector<BonePhysics*> bones;
+    for (const Ref<Bone>& bone : _bones)
+        if (bone && bone->Physics()) bones.push_back(bone->Physics());
+    auto depth = [](const BonePhysics* p) {
+        int d = 0;
+        for (const Transform* t = &p->transform(); t; t = t->parent()) ++d;
+        return d;
+    };
+    std::stable_sort(bones.begin(), bones.end(),
+                     [&](const BonePhysics* a, const BonePhysics* b) { return depth(a) < depth(b); });
+    for (BonePhysics* p : bones)
+        if (p->JointGap() > kTornJointGap) p->CloseJoint();
 }
 
 void RagdollHandler::SetParameters(const RagdollParameters* parameters) {
@@ -176,10 +220,13 @@ void RagdollHandler::SetUpSpringFreeze() {
 void RagdollHandler::Shake(float multiplier) {
     ShakeParameters* shake = _parameters ? _parameters->Shake() : nullptr;
     if (!shake) return;
+    // One direction for the whole body, drawn once: a jolt moves the body as one. Each bone given
+    // its own signs, neighbours were flung apart at twice the shake's speed, a light hand against
+    // the arm that holds it, and the joints gave.
+    const Vector3 force = shake->Force() * multiplier;
     EachBody([&](BonePhysics&, Rigidbody& rb) {
         rb.SetIsKinematic(false);
-        // Read anew for every bone: with a random direction each bone gets its own signs.
-        rb.AddForce(shake->Force() * multiplier, shake->forceMode);
+        rb.AddForce(force, shake->forceMode);
     });
 }
 

@@ -102,6 +102,11 @@ public:
     Rigidbody* rigidbody() const { return _rigidbody.Get(); }
     void SetParameters(const RagdollSettings* parameters);
     void SetKinematic();
+    // How far apart the two anchors of its joint are (0 without one): a bone on its joint is at
+    // most millimetres off it.
+    float JointGap() const;
+    // Moves the bone, and the bones below it, so that its joint's anchors meet again.
+    void CloseJoint();
     // Wires the fields from the object; the cargo builders call it once the bone is built.
     void Reset();
     void OnFirstFrame() override;
@@ -138,6 +143,7 @@ public:
     void ActivateAny(const std::vector<BoneType>& elements);
     void ActivateAnyRotate(const std::vector<BoneType>& elements);
     void ActivateAll();
+    // Frozen in the pose it has, every joint closed first: a pose torn apart would stay so.
     void DeactivateAll();
     void SetParameters(const RagdollParameters* parameters);
     void SetDragParameters();

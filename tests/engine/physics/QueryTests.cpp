@@ -200,6 +200,49 @@ TEST(RayCast, CloseOnCurvedShapesAndBlindToShapesItStartsIn) {
     EXPECT_NEAR(hit.point.z, 8.f - 0.2f, 5e-3f);
 }
 
+// Turned boxes that a ray along +z passes by (each misses by centimetres), as a belt point's ray
+// meets a tumbling bone. A cast that reports any of them hit ties a spring to a point off the bone.
+struct PassByCase {
+    Vector3 position;
+    Quaternion rotation;  // w, x, y, z
+    Vector3 half;
+    Vector3 origin;
+};
+
+class RayPassingBy : public ::testing::TestWithParam<PassByCase> {};
+
+TEST_P(RayPassingBy, HitsNothing) {
+    const PassByCase c = GetParam();
+    PhysicsWorld w(NoGravity());
+    BodyDef def;
+    def.position = c.position;
+    def.rotation = glm::normalize(c.rotation);
+    const BodyId body = w.CreateBody(def);
+    ShapeDef box;
+    box.geometry = ShapeGeometry::Box(c.half);
+    w.CreateShape(body, box);
+    w.Step(0.02f);
+    RayHit hit;
+    EXPECT_FALSE(w.RayCast(c.origin, {0, 0, 1}, 100.f, hit)) << "hit at " << hit.distance;
+    std::vector<RayHit> hits;
+    EXPECT_EQ(w.RayCastAll(c.origin, {0, 0, 1}, 1.f, hits), 0);
+}
+
+// The poses in full: the sub-simplex cast's mistakes come and go with the last digits.
+INSTANTIATE_TEST_SUITE_P(Table, RayPassingBy, ::testing::Values(
+    PassByCase{{0.182704583f, 2.02308774f, -1.12299907f},
+               {0.193758294f, 0.342969447f, 0.609673381f, 0.687843084f},
+               {0.129109994f, 0.117525809f, 0.0535799004f},
+               {0.051508978f, 2.04244208f, -1.17631125f}},
+    PassByCase{{0.0323568583f, 2.04718828f, -1.12759709f},
+               {0.671914279f, -0.265797585f, 0.33128348f, 0.606740534f},
+               {0.14486827f, 0.0486841537f, 0.0967165455f},
+               {0.12536253f, 1.97679651f, -1.09095407f}},
+    PassByCase{{-0.0109496564f, 2.07030296f, -1.15988576f},
+               {-0.0295994673f, 0.0429960489f, 0.713371038f, -0.698839784f},
+               {0.097373873f, 0.0514534265f, 0.129821464f},
+               {-0.0195540935f, 1.91949499f, -1.13259411f}}));
+
 TEST(RayCast, ReportsBodiesAndUserIds) {
     PhysicsWorld w(NoGravity());
     const BodyId body = Sphere(w, {0, 0, 5}, 1.f, 1.f, 77);

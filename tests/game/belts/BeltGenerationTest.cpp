@@ -154,10 +154,13 @@ TEST(BeltGenerationTest, TighteningDrawsThePointsInFrameByFrameThenStops) {
     };
     belt.StartTighten(1.f);
     expectPlacedFor(0.5f, "at once");
-    for (auto& b : belt._generator->Bones) EXPECT_FALSE(b->_collider->isTrigger());
     EXPECT_TRUE(belt._isNeedToUpdate);
+    // Solid once a physics step has carried them to their first place (see the next test).
+    for (auto& b : belt._generator->Bones) EXPECT_TRUE(b->_collider->isTrigger());
+    env.engine->RunFrames(2);
+    for (auto& b : belt._generator->Bones) EXPECT_FALSE(b->_collider->isTrigger());
 
-    env.engine->RunFrames(10);
+    env.engine->RunFrames(8);
     expectPlacedFor(0.5f - 10 * 0.2f * dt, "after 10 frames");
     int frames = 10;
     while (belt._isNeedToUpdate && frames < 200) {
@@ -180,6 +183,39 @@ TEST(BeltGenerationTest, TighteningDrawsThePointsInFrameByFrameThenStops) {
     events.OnEndLevel();
     env.engine->Frame();
     EXPECT_EQ(tight.positions()[4], Vector3(3.f, 3.f, 3.f));
+}
+
+// The tightening starts nearer the cargo than the belt was laid, as the game's belts do (laid at a
+// bulge of 0.25, tightened from 0.1): its first placement jumps the middle points 0.15 towards the
+// cargo. Moved as solid kinematic bodies they would sweep at 7.5 m/s and fling a crate resting just
+// behind the place they jump to.
+TEST(BeltGenerationTest, TheFirstPlacementOfTheTighteningPushesNothing) {
+    BeltEnv env(json{{"behavior", nullptr}});
+    env.StartLevel();
+    auto s = env.MakeConnector("S", {-0.5f, 0.f, 0.f});
+    auto e = env.MakeConnector("E", {0.5f, 0.f, 0.f});
+    Belt& belt = env.MakeBelt("Belt", s, e, AnimationCurve::Constant(0.f, 1.f, 1.f));
+    belt._curveDistance = 0.5f;
+    belt._tighten = {0.001f, 0.2f, 0.02f};  // then on so slowly that only the jump could push
+    belt.Generate(0.f);
+    ASSERT_NEAR(belt.Points()[5].z, -0.25f, kEps);
+    // A crate touching the beads at their first place (their centres at -0.1, radius 0.035).
+    GameObject& crate = env.engine->CreateObject("Crate");
+    crate.SetLayer(kCargoLayer);
+    crate.transform().SetPosition({0.f, 0.f, 0.08f});
+    auto& body = crate.Add<Rigidbody>();
+    body.SetUseGravity(false);
+    crate.Add<BoxCollider>().SetSize({0.6f, 0.3f, 0.3f});
+    env.engine->RunFrames(3);  // the points' and the crate's bodies are in the world
+
+    belt.StartTighten(1.f);
+    float fastest = 0.f;
+    for (int f = 0; f < 10; ++f) {
+        env.engine->Frame();
+        fastest = std::max(fastest, glm::length(body.velocity()));
+    }
+    EXPECT_NEAR(WorldPositions(belt)[5].z, -0.1f, 0.01f);
+    EXPECT_LT(fastest, 0.05f);
 }
 
 TEST(BeltGenerationTest, ADestroyedBeltLeavesTheEndOfTheLevelAlone) {

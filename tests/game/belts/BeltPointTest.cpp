@@ -107,6 +107,51 @@ TEST(BeltPointTest, SpringTiesEachPointToTheSpotItsRayHit) {
     }
 }
 
+// A point takes hold of a bone only within its bead's width (0.07 for the test's bead): caught
+// further off, the spring would be tied out there and pull the bone in.
+struct ReachCase {
+    float gap;  // from the points' centres to the bone's front face
+    bool holds;
+};
+
+class BeltPointReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(BeltPointReach, TakesHoldOnlyOfABoneItTouches) {
+    const ReachCase c = GetParam();
+    HoldEnv env(Spring());
+    env.bone->transform().SetPosition({0.f, 0.f, c.gap + 0.1f});
+    env.belt->StartTighten(1.f);
+    env.engine->RunFrames(5);
+    EXPECT_EQ(env.belt->IsHolding, c.holds);
+    EXPECT_EQ(env.bone->IsAttached, c.holds);
+    for (int i = 3; i <= 7; ++i) {
+        SpringJoint* spring = env.Point(i)._springJoint.Get();
+        EXPECT_EQ(spring != nullptr, c.holds) << i;
+        EXPECT_EQ(env.Point(i)._rayDetectState, !c.holds) << i;  // the others keep looking
+        if (spring) {
+            EXPECT_NEAR(spring->currentDistance(), c.gap, 0.005f) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BeltPointReach,
+                         ::testing::Values(ReachCase{0.04f, true}, ReachCase{0.065f, true}, ReachCase{0.09f, false},
+                                           ReachCase{0.3f, false}, ReachCase{12.9f, false}));
+
+// The bead a spring ties to a bone stays solid to it: pushed at the belt, the bone stops at the
+// beads instead of passing through to the far side, where the spring would hold it as well.
+TEST(BeltPointTest, AHeldBoneCannotPassThroughTheBelt) {
+    HoldEnv env(Spring());
+    Rigidbody& body = *env.bone->Physics()->rigidbody();
+    env.belt->StartTighten(1.f);
+    env.engine->RunFrames(3);
+    ASSERT_TRUE(env.bone->IsAttached);
+    body.SetVelocity({0.f, 0.f, -1.f});
+    env.engine->RunFrames(30);
+    // Its front face (0.1 in front of its centre) still behind the beads (radius 0.035 at z 0).
+    EXPECT_GT(body.position().z - 0.1f, 0.03f);
+}
+
 TEST(BeltPointTest, APointLettingGoRemovesOnlyItsOwnSpring) {
     HoldEnv env(Spring());
     env.belt->StartTighten(1.f);
@@ -187,9 +232,11 @@ TEST(BeltPointTest, ARemovalShakesTheOtherBeltsLooseForHalfASecond) {
     GameLogic::Instance->Events().Defeat.Subscribe([&] { ++defeats; });
 
     std::vector<Belt*> belts{env.belt};
+    // Each laid 0.1 further out, on buckles 0.1 further back, so all come to rest at the bone (as
+    // the rocket's belts do).
     for (int k = 1; k < 3; ++k) {
-        auto s = env.MakeConnector("S" + std::to_string(k), {-0.5f, 0.f, 0.f});
-        auto e = env.MakeConnector("E" + std::to_string(k), {0.5f, 0.f, 0.f});
+        auto s = env.MakeConnector("S" + std::to_string(k), {-0.5f, 0.f, 0.1f * k});
+        auto e = env.MakeConnector("E" + std::to_string(k), {0.5f, 0.f, 0.1f * k});
         belts.push_back(&env.MakeBelt("Belt" + std::to_string(k), s, e));
         belts.back()->Generate(-0.1f * k);
     }

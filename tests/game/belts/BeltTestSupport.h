@@ -55,7 +55,7 @@ struct BeltEnv : gametest::GameEnv {
             auto& body = r.Add<Rigidbody>();
             body.SetIsKinematic(true);
             auto& collider = r.Add<SphereCollider>();
-            collider.SetRadius(0.02f);
+            collider.SetRadius(0.035f);  // the game's bead: it takes hold 0.07 in front of it
             auto& point = r.Add<BeltPoint>();
             point._rigidbody = &body;
             point._collider = &collider;

@@ -122,7 +122,9 @@ TEST(DragSetup, TheMoverPullsTheAnchorWithItsOwnSettings) {
 
 // The pointer's ray starts on the near clipping plane: a mover placed at the grab distance along
 // it would land a near-plane's depth behind the grabbed handle and pull the limb back.
-TEST(DragSetup, TheMoverStaysUnderTheFingerAtTheGrabDistanceFromTheCamera) {
+// The mover follows the finger on the sphere of the grab around the camera, but never more than
+// a short lead ahead of the anchor it pulls: the finger's point, or the point that far towards it.
+TEST(DragSetup, TheMoverLeadsTheAnchorTowardsTheFingerByABoundedLength) {
     CargoEnv env;
     Passenger p = env.Add({0.f, 0.725f, 0.f});
     env.Start();
@@ -137,20 +139,22 @@ TEST(DragSetup, TheMoverStaysUnderTheFingerAtTheGrabDistanceFromTheCamera) {
     ASSERT_NE(moverObject, nullptr);
     EXPECT_LT(glm::distance(moverObject->transform().position(), grabbed), 1e-3f) << "it starts at the grabbed handle";
 
-    // Across the screen and up: on the sphere of the grab around the camera, under the finger.
+    constexpr float kLead = 0.035f;
     float farthest = 0.f;
     for (int i = 1; i <= 12; ++i) {
         const Vector2 finger = at + Vector2(-20.f * i, 15.f * i);
         env.Move(finger);
         env.engine->Frame();
+        const Vector3 anchor = p.hand->ConnectedAnchor->position();  // as the mover was placed
         ASSERT_EQ(p.drag->Mover(), moverObject) << "frame " << i;
         const Vector3 now = moverObject->transform().position();
-        EXPECT_NEAR(glm::distance(camera, now), grabDistance, 1e-3f) << "frame " << i;
         const Vector3 underFinger = camera + env.camera->ScreenPointToRay(finger).direction * grabDistance;
-        EXPECT_LT(glm::distance(now, underFinger), 1e-3f) << "frame " << i;
+        const float ahead = glm::distance(anchor, underFinger);
+        const Vector3 expected = ahead <= kLead ? underFinger : anchor + (underFinger - anchor) * (kLead / ahead);
+        EXPECT_LT(glm::distance(now, expected), 1e-3f) << "frame " << i;
         farthest = std::max(farthest, glm::distance(now, grabbed));
     }
-    EXPECT_GT(farthest, 0.2f) << "the finger did carry the mover along";
+    EXPECT_GT(farthest, 0.05f) << "the finger did carry the mover along";
     env.Up(at);
     env.Frames(2);
 }

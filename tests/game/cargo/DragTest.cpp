@@ -71,6 +71,26 @@ TEST(Drag, LimbFollowsTheFingerByASpringAndFreezesInItsNewPoseAfterRelease) {
     EXPECT_GT(glm::distance(frozen, start), 0.2f);
 }
 
+// However far the finger runs ahead, the limb it pulls stays on the body: the pull is bounded.
+TEST(Drag, AFingerFlungFarNeverPullsTheBodyApart) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    const Vector2 at = env.ScreenOf(p.hand->transform().position());
+    env.Down(at);
+    env.engine->Frame();
+    ASSERT_EQ(p.drag->Dragged(), p.hand);
+    env.Move(at + Vector2(-700.f, 900.f));  // metres away in one frame
+    float widest = 0.f;
+    for (int f = 0; f < 90; ++f) {
+        env.engine->Frame();
+        for (const Ref<Bone>& b : p.ragdoll->Bones()) widest = std::max(widest, b->Physics()->JointGap());
+    }
+    EXPECT_LT(widest, 0.05f);
+    const Vector3 pelvis = p.Body(BoneType::Pelvis).position();
+    EXPECT_GT(glm::distance(p.hand->transform().position(), pelvis), 0.4f) << "the arm still followed the finger";
+}
+
 }  // namespace
 
 namespace {

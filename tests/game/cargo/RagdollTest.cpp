@@ -156,6 +156,28 @@ TEST(Ragdoll, TheFirstEntryOfATypeWinsAndAMissingTypeKeepsItsValues) {
     EXPECT_FALSE(pelvisCollider->hasMaterial());
 }
 
+// Frozen in a torn pose (a forearm and a leg pulled off their joints), the body would stay torn:
+// the freeze puts every bone back on its joint first, and it stays so.
+TEST(Ragdoll, FreezingClosesTornJointsFirst) {
+    RagdollEnv env(false);
+    env.p.ragdoll->ActivateAll();
+    env.engine->Frame();
+    Transform& forearm = env.p.BoneObject(BoneType::LeftElbow).transform();
+    Transform& thigh = env.p.BoneObject(BoneType::RightHips).transform();
+    forearm.SetPosition(forearm.position() + Vector3{0.6f, 0.3f, -0.4f});
+    thigh.SetPosition(thigh.position() + Vector3{0.f, -0.5f, 0.f});
+    env.engine->Frame();
+    ASSERT_GT(env.p.BoneObject(BoneType::LeftElbow).Get<BonePhysics>()->JointGap(), 0.5f);
+
+    env.p.ragdoll->DeactivateAll();
+    env.engine->RunFrames(3);
+    for (int i = 0; i < content::kRagdollBoneCount; ++i) {
+        EXPECT_TRUE(env.p.Body(RagdollEnv::Type(i)).isKinematic()) << content::kRagdollBoneNames[i];
+        EXPECT_LT(env.p.BoneObject(RagdollEnv::Type(i)).Get<BonePhysics>()->JointGap(), 0.01f)
+            << content::kRagdollBoneNames[i];
+    }
+}
+
 TEST(Ragdoll, ShakeGivesEveryBoneTheFixedForceTimesTheMultiplier) {
     RagdollEnv env(false);
     env.assets.shake._randomDirection = false;
@@ -195,7 +217,7 @@ TEST(ShakeParameters, ARandomDirectionDrawsOneSignPerAxisInTheOrderXYZ) {
     EXPECT_EQ(shake.Force(), shake._force);
 }
 
-TEST(ShakeParameters, TheDefaultShakeGivesEachBoneItsOwnSignsOf45TimesTheMultiplier) {
+TEST(ShakeParameters, TheDefaultShakeGivesTheWholeBodyOneDrawOf45TimesTheMultiplier) {
     // Loose bones, no joints between them, so each keeps exactly what it was given.
     gametest::GameEnv env;
     env.engine->AddModule<PhysicsModule>();
@@ -220,13 +242,14 @@ TEST(ShakeParameters, TheDefaultShakeGivesEachBoneItsOwnSignsOf45TimesTheMultipl
     Random::InitState(11);
     ragdoll.Shake(0.1f);
     env.engine->Frame();
+    // One direction for the body, drawn x, y, z: bones flung each their own way would pull
+    // their joints apart.
     Random::InitState(11);
+    Vector3 signs;
+    for (int axis = 0; axis < 3; ++axis) signs[axis] = static_cast<float>(Random::Range(0, 2) * 2 - 1);
     for (Rigidbody* rb : bodies) {
         EXPECT_FALSE(rb->isKinematic());
-        for (int axis = 0; axis < 3; ++axis) {
-            float sign = static_cast<float>(Random::Range(0, 2) * 2 - 1);
-            EXPECT_NEAR(rb->velocity()[axis], 4.5f * sign, 1e-4f);
-        }
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(rb->velocity()[axis], 4.5f * signs[axis], 1e-4f);
     }
 }
 

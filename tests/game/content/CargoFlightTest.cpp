@@ -136,16 +136,24 @@ TEST(CargoFlightTest, BeltRemovalsTakeTheBeltsOneByOneAndWithNoneLeftTheLevelIsL
     RemoveBeltCommand removal;  // the zone's command: no fuel, no progress, a belt off
     int holding = env.HoldingBelts();
     ASSERT_EQ(holding, 4);
+    auto filled = [&] {
+        int n = 0;
+        for (const auto& b : env.Rocket().Belts()->Belts()) n += b->IsFilled() ? 1 : 0;
+        return n;
+    };
     while (holding > 0) {
+        const int before = filled();
         removal.Execute();
-        int filled = 0;
-        for (const auto& b : env.Rocket().Belts()->Belts()) filled += b->IsFilled() ? 1 : 0;
-        EXPECT_EQ(filled, holding - 1);
+        EXPECT_EQ(filled(), before - 1);  // one belt at a time
         EXPECT_TRUE(env.Started());
         env.Rocket().Fuel()->AddFuel(1.f);
-        env.Seconds(1.0);  // the shake is over and the remaining belts hold again
+        // The shake is over and the remaining belts hold again, each whose cargo is still at it:
+        // a belt takes hold only of what touches it (a passenger slipped out below the last belt
+        // of its shelf is not caught from afar).
+        env.Seconds(1.0);
         if (!env.Started()) break;  // all the cargo fell off: lost that way
         holding = env.HoldingBelts();
+        EXPECT_LE(holding, filled());
     }
     if (env.Started()) {
         removal.Execute();  // nothing holds the cargo any more
