@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/ScriptableEvents.h"
+#include "game/skins/StoreItems.h"
 #include "game/sound/SoundConfig.h"
 
 namespace game {
@@ -75,6 +76,7 @@ void RegisterGameAssetTypes() {
     RegisterMinigameAssetTypes();
     RegisterCargoAssetTypes();
     RegisterBeltAssetTypes();
+    RegisterStoreAssetTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,157 @@
+// The store driven through its buttons, as a finger does: tabs, item buttons, the buy button
+// with its price and "Unlocked!"; and a panel with fewer buttons than items.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiModule.h"
+#include "game/game_flow/Progress.h"
+#include "game/skins/StorePopup.h"
+#include "tests/game/skins/StoreTestSupport.h"
+#include "tests/support/TestFinger.h"
+
+using namespace storetest;
+
+namespace {
+
+// An item button as the popup's template has them: a face that takes the touch, the icon, the
+// lock over it and the frame of the selected one.
+StoreElementButton& ItemButton(Transform& parent, const std::string& name, Vector2 at) {
+    Image& face = ui::CreateImage(parent, name, RectDef::Centered({220.f, 220.f}, at));
+    auto& button = face.gameObject().Add<StoreElementButton>();
+    button._icon = &ui::CreateImage(face.transform(), "Icon", RectDef::Stretch());
+    button._icon->raycastTarget = false;
+    button._locker = &ui::CreateElement(face.transform(), "Locker", RectDef::Stretch());
+    button._selectionEffect = &ui::CreateElement(face.transform(), "Selected", RectDef::Stretch());
+    return button;
+}
+
+void BuildStorePopup(GameObject& r) {
+    r.Add<RectTransform>(RectDef::Stretch());
+    auto& popup = r.Add<StorePopup>();
+    popup._crystalCount = &ui::CreateElement(r.transform(), "Coins", RectDef::Centered({300.f, 100.f}, {0.f, 800.f})).Add<Text>();
+    const LockedElement kinds[] = {LockedElement::Rocket, LockedElement::Player};
+    for (int id = 0; id < 2; ++id) {
+        const std::string kind = ToString(kinds[id]);
+        GameObject& grid = ui::CreateElement(r.transform(), kind + "Panel", RectDef::Stretch());
+        auto& controller = grid.Add<StorePanelController>();
+        for (int i = 0; i < 3; ++i)
+            controller._buttons.push_back(&ItemButton(grid.transform(), kind + std::to_string(i), {-300.f + 300.f * i, 300.f}));
+        Button& tab = ui::CreateButton(r.transform(), kind + "Tab", RectDef::Centered({300.f, 120.f}, {-200.f + 400.f * id, 600.f}),
+                                       Color::White(), kind);
+        tab.onClick.AddPersistentListener([&popup, id] { popup.SetSelected(id); });
+        StorePanel panel;
+        panel.id = id;
+        panel.image = tab.gameObject().Get<Image>();
+        panel.elementType = kinds[id];
+        panel.root = &controller;
+        popup._panels.push_back(panel);
+    }
+    Button& buy = ui::CreateButton(r.transform(), "Buy", RectDef::Centered({400.f, 160.f}, {0.f, -500.f}), Color::White(), "");
+    popup._buttons.buyButton = &buy;
+    popup._buttons.priceBuy = buy.gameObject().Find("Label")->Get<Text>();
+}
+
+struct StoreUiEnv : StoreEnv {
+    testsupport::TestFinger& finger = engine->AddModule<testsupport::TestFinger>();
+
+    StoreUiEnv() {
+        engine->AddModule<UiModule>();
+        engine->input().SetScreenSize(1080, 1920);
+        engine->RegisterTemplate("StorePopup", BuildStorePopup);
+        ui::CreateCanvas("Screen").gameObject().Add<GameScreen>();
+    }
+    StorePopup* Store() const { return dynamic_cast<StorePopup*>(GameScreen::Instance->TopPopup()); }
+    GameObject& InStore(const std::string& path) const {
+        GameObject* go = Store()->gameObject().Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return *go;
+    }
+    void Tap(const std::string& path) {
+        GameObject& element = InStore(path);
+        Canvas* canvas = Canvas::Of(element);
+        canvas->UpdateLayout();
+        Vector2 p = canvas->LocalToScreen(element.transform()).value();
+        finger.Add(InputEvent::Kind::PointerDown, p);
+        engine->Frame();
+        finger.Add(InputEvent::Kind::PointerUp, p);
+        engine->Frame();
+    }
+    std::string Price() const { return Store()->_buttons.priceBuy->text; }
+    std::string Coins() const { return Store()->_crystalCount->text; }
+    bool Shown(const std::string& path) const { return InStore(path).activeInHierarchy(); }
+};
+
+TEST(StorePopupTest, BuyingAndChoosingLooksThroughTheButtons) {
+    StoreUiEnv env;
+    Economy::SetCoinsCount(150);
+    StorePopup::Open();
+    env.engine->RunFrames(3);
+    ASSERT_NE(env.Store(), nullptr);
+    // The rocket panel first: r0 owned and selected, the cheapest locked look offered.
+    EXPECT_TRUE(env.Shown("RocketPanel"));
+    EXPECT_FALSE(env.Shown("PlayerPanel"));
+    EXPECT_EQ(env.Coins(), "150");
+    EXPECT_EQ(env.Price(), "100");
+    EXPECT_TRUE(env.Shown("RocketPanel/Rocket0/Selected"));
+    EXPECT_TRUE(env.Shown("RocketPanel/Rocket2/Locker"));
+    EXPECT_FALSE(env.Shown("RocketPanel/Rocket2/Icon"));
+
+    env.Tap("RocketPanel/Rocket2");  // locked: nothing
+    EXPECT_EQ(StoreEnv::Pref("SelectedPlayerID_Rocket"), "absent");
+
+    env.Tap("Buy");
+    EXPECT_EQ(Economy::CoinsCount(), 50);
+    EXPECT_EQ(env.Coins(), "50");
+    EXPECT_EQ(env.rocket->Selected()->ID, "r1");
+    EXPECT_EQ(env.Price(), "300");
+    EXPECT_FALSE(env.Shown("RocketPanel/Rocket1/Locker"));
+    EXPECT_TRUE(env.Shown("RocketPanel/Rocket1/Selected"));
+    EXPECT_FALSE(env.Shown("RocketPanel/Rocket0/Selected"));
+
+    {
+        LogCapture log;
+        env.Tap("Buy");  // 300 for r2 with 50 coins
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Where my popup"));
+    }
+    EXPECT_EQ(Economy::CoinsCount(), 50);
+    EXPECT_TRUE(env.Item("r2")->IsLocked());
+
+    env.Tap("RocketPanel/Rocket0");  // owned: chosen again
+    EXPECT_EQ(env.rocket->Selected()->ID, "r0");
+    EXPECT_TRUE(env.Shown("RocketPanel/Rocket0/Selected"));
+
+    env.Tap("PlayerTab");
+    EXPECT_TRUE(env.Shown("PlayerPanel"));
+    EXPECT_FALSE(env.Shown("RocketPanel"));
+    EXPECT_EQ(env.Price(), "200");
+    Economy::SetCoinsCount(200);
+    env.Tap("Buy");
+    EXPECT_EQ(env.player->Selected()->ID, "p1");
+    EXPECT_EQ(env.Price(), "Unlocked!");
+    EXPECT_FALSE(env.Store()->_buttons.buyButton->interactable);
+    EXPECT_EQ(env.UnlockReports(), (std::vector<std::string>{"r1:buy", "p1:buy"}));
+}
+
+TEST(StorePanelTest, APanelFillsTheButtonsItHasAndHidesTheOnesLeftOver) {
+    struct Case {
+        int buttons, filled;
+        bool logs;
+    };
+    for (const Case& c : {Case{2, 2, true}, Case{3, 3, false}, Case{5, 3, false}}) {
+        StoreEnv env;
+        GameObject& grid = env.engine->CreateObject("Grid");
+        auto& controller = grid.Add<StorePanelController>();
+        for (int i = 0; i < c.buttons; ++i) controller._buttons.push_back(&grid.CreateChild("Item").Add<StoreElementButton>());
+        LogCapture log;
+        controller.Init(nullptr, env.rocketStore);
+        for (int i = 0; i < c.buttons; ++i) {
+            const bool filled = i < c.filled;
+            EXPECT_EQ(controller._buttons[i]->Container(), filled ? env.Item("r" + std::to_string(i)) : nullptr) << c.buttons << " " << i;
+            EXPECT_EQ(controller._buttons[i]->gameObject().activeSelf(), filled) << c.buttons << " " << i;
+        }
+        EXPECT_EQ(log.Contains(LogLevel::Error, "2 item buttons for 3 items"), c.logs) << c.buttons;
+    }
+}
+
+}  // namespace
