@@ -155,3 +155,26 @@ TEST(StorePanelTest, APanelFillsTheButtonsItHasAndHidesTheOnesLeftOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StorePopupTest, TheBuyButtonOffersTheCheapestLockedLookForCoins) {
+    StoreEnv env({{"r0", LockedElement::Rocket, LockType::Crystals, 0, false},
+                  {"r1", LockedElement::Rocket, LockType::Crystals, 300, true},
+                  {"r2", LockedElement::Rocket, LockType::ADS, 100, true},
+                  {"r3", LockedElement::Rocket, LockType::LevelProgressCount, 10, true, "none"},
+                  {"r4", LockedElement::Rocket, LockType::Crystals, 100, true, "none"}});
+    auto offered = [&] {
+        const UnlockableItemData* item = StorePopup::OfferedItem(*env.rocketStore);
+        return item ? item->id : "none";
+    };
+    EXPECT_EQ(offered(), "r2");  // the first of the two at 100; never one only progress opens
+    env.Item("r2")->SetIsLocked(false);
+    EXPECT_EQ(offered(), "r4");
+    env.Item("r4")->SetIsLocked(false);
+    EXPECT_EQ(offered(), "r1");
+    env.Item("r1")->SetIsLocked(false);
+    EXPECT_EQ(offered(), "none");
+}
+
+}  // namespace

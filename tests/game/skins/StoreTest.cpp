@@ -148,3 +148,29 @@ TEST(StoreHandlerTest, AnIndexThatPointsAtNoItemChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoreItemTest, ItemsAndThemesLoadFromTheirAssets) {
+    StoreEnv env(std::vector<ItemRow>{});
+    std::filesystem::create_directories(env.root / "Store");
+    std::ofstream(env.root / "Store/r1.json") << R"({"$type": "StoreSkinItemData", "id": "r1", "lockedElementType": "Rocket",
+        "lockType": "Crystals", "priceValue": 250, "isStartLocked": true, "iconSmall": "r1_icon", "storeVisual": "RocketPreview_r1",
+        "needDescription": true, "descriptionText": "Stripes", "skin": "r1"})";
+    std::ofstream(env.root / "Store/dusk.json") << R"({"$type": "StoreVisualData", "id": "dusk",
+        "lockType": "LevelProgressCountNotStore", "priceValue": 4, "data": "Looks/r0"})";
+    auto* item = dynamic_cast<StoreSkinItemData*>(Resources::Load("Store/r1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->LockedKey(), "Rocket_locked_r1");
+    EXPECT_EQ(item->lockType, LockType::Crystals);
+    EXPECT_EQ(item->priceValue, 250);
+    EXPECT_EQ(item->Skin(), SkinsEnv::Skin("r1"));
+    EXPECT_TRUE(item->IsLocked());
+    auto* theme = dynamic_cast<StoreVisualData*>(Resources::Load("Store/dusk"));
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->lockType, LockType::LevelProgressCountNotStore);
+    EXPECT_EQ(theme->data.Get(), SkinsEnv::Look("r0"));
+    EXPECT_EQ(theme->descriptionText, "Description");
+}
+
+}  // namespace
