@@ -142,6 +142,17 @@ void SkinItemsHandler::SetCurrent() {
         handler->SetSelected(skin);
 }
 
+void SkinItemsHandler::FollowSkinSelection() {
+    for (const StoreSkinItemData* item : _items) {
+        if (!item || item->IsLocked()) continue;
+        const UnlockSkinData* skin = item->Skin();
+        const SkinHandler* handler = skin ? HandlerOf(skin->SkinType) : nullptr;
+        if (!handler || handler->Selected() != skin) continue;
+        if (SelectedIDEGet() != item->id) SelectedIDESet(item->id);
+        return;
+    }
+}
+
 void SkinItemsHandler::OnClaimed(const UnlockableItemData& item) {
     if (!VantrelIntegration::instance) return;
     const auto* look = dynamic_cast<const StoreSkinItemData*>(&item);

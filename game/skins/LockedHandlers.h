@@ -58,6 +58,9 @@ public:
 
     std::vector<const UnlockableItemData*> Elements() const override;
     void SetCurrent() override;
+    // Makes the item selection the one of the look the game shows, when an owned item sells
+    // it: a look won by progress is selected on the skin records alone.
+    void FollowSkinSelection();
 
     // The handler serving a kind of store item, or none when the scene has none.
     static SkinItemsHandler* Of(LockedElement kind);

@@ -38,7 +38,9 @@ void StorePopup::SetSelected(int number) {
             continue;
         }
         panel.root->Show();
-        panel.root->Init(this, ActivateHandler(panel.elementType));
+        LockedHandlerBase* handler = ActivateHandler(panel.elementType);
+        if (auto* looks = dynamic_cast<SkinItemsHandler*>(handler)) looks->FollowSkinSelection();
+        panel.root->Init(this, handler);
         _selectedElementType = panel.elementType;
     }
     UpdateCrystalCount();

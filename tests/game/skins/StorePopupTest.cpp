@@ -133,6 +133,17 @@ TEST(StorePopupTest, BuyingAndChoosingLooksThroughTheButtons) {
     EXPECT_EQ(env.UnlockReports(), (std::vector<std::string>{"r1:buy", "p1:buy"}));
 }
 
+TEST(StorePopupTest, TheStoreFramesTheLookTheGameShowsAlsoWhenWinsChoseIt) {
+    StoreUiEnv env;
+    env.rocket->Unlock(SkinsEnv::Skin("r1"), nullptr);  // as a win unlocks it
+    StorePopup::Open();
+    env.engine->RunFrames(3);
+    ASSERT_NE(env.Store(), nullptr);
+    EXPECT_TRUE(env.Shown("RocketPanel/Rocket1/Selected"));
+    EXPECT_FALSE(env.Shown("RocketPanel/Rocket0/Selected"));
+    EXPECT_EQ(env.Price(), "300");
+}
+
 TEST(StorePanelTest, APanelFillsTheButtonsItHasAndHidesTheOnesLeftOver) {
     struct Case {
         int buttons, filled;
