@@ -47,6 +47,11 @@ void BuildStorePopup(GameObject& r) {
         panel.root = &controller;
         popup._panels.push_back(panel);
     }
+    GameObject& preview = ui::CreateElement(r.transform(), "Preview", RectDef::Centered({400.f, 400.f}, {0.f, -100.f}));
+    popup._visualizer = &preview.Add<StoreVisualizer>();
+    GameObject& description = ui::CreateElement(r.transform(), "Description", RectDef::Centered({600.f, 100.f}, {0.f, -300.f}));
+    popup._description = &description.Add<StoreDescription>();
+    popup._description->_textField = &description.Add<Text>();
     Button& buy = ui::CreateButton(r.transform(), "Buy", RectDef::Centered({400.f, 160.f}, {0.f, -500.f}), Color::White(), "");
     popup._buttons.buyButton = &buy;
     popup._buttons.priceBuy = buy.gameObject().Find("Label")->Get<Text>();
@@ -60,6 +65,18 @@ struct StoreUiEnv : StoreEnv {
         engine->input().SetScreenSize(1080, 1920);
         engine->RegisterTemplate("StorePopup", BuildStorePopup);
         ui::CreateCanvas("Screen").gameObject().Add<GameScreen>();
+        for (const auto& item : items) {
+            item->storeVisual = "Preview_" + item->id;
+            engine->RegisterTemplate(item->storeVisual, [](GameObject&) {});
+        }
+        items[1]->needDescription = true;
+        items[1]->descriptionText = "Stripes";
+    }
+    std::vector<std::string> Previews() const {
+        std::vector<std::string> out;
+        for (Transform* child : Store()->_visualizer->transform().children())
+            if (!child->gameObject().IsDestroying()) out.push_back(child->gameObject().name);
+        return out;
     }
     StorePopup* Store() const { return dynamic_cast<StorePopup*>(GameScreen::Instance->TopPopup()); }
     GameObject& InStore(const std::string& path) const {
@@ -96,6 +113,8 @@ TEST(StorePopupTest, BuyingAndChoosingLooksThroughTheButtons) {
     EXPECT_TRUE(env.Shown("RocketPanel/Rocket0/Selected"));
     EXPECT_TRUE(env.Shown("RocketPanel/Rocket2/Locker"));
     EXPECT_FALSE(env.Shown("RocketPanel/Rocket2/Icon"));
+    EXPECT_EQ(env.Previews(), std::vector<std::string>{"Preview_r0"});
+    EXPECT_FALSE(env.Shown("Description"));
 
     env.Tap("RocketPanel/Rocket2");  // locked: nothing
     EXPECT_EQ(StoreEnv::Pref("SelectedPlayerID_Rocket"), "absent");
@@ -108,6 +127,9 @@ TEST(StorePopupTest, BuyingAndChoosingLooksThroughTheButtons) {
     EXPECT_FALSE(env.Shown("RocketPanel/Rocket1/Locker"));
     EXPECT_TRUE(env.Shown("RocketPanel/Rocket1/Selected"));
     EXPECT_FALSE(env.Shown("RocketPanel/Rocket0/Selected"));
+    EXPECT_EQ(env.Previews(), std::vector<std::string>{"Preview_r1"});
+    EXPECT_TRUE(env.Shown("Description"));
+    EXPECT_EQ(env.InStore("Description").Get<Text>()->text, "Stripes");
 
     {
         LogCapture log;
@@ -120,6 +142,8 @@ TEST(StorePopupTest, BuyingAndChoosingLooksThroughTheButtons) {
     env.Tap("RocketPanel/Rocket0");  // owned: chosen again
     EXPECT_EQ(env.rocket->Selected()->ID, "r0");
     EXPECT_TRUE(env.Shown("RocketPanel/Rocket0/Selected"));
+    EXPECT_EQ(env.Previews(), std::vector<std::string>{"Preview_r0"});
+    EXPECT_FALSE(env.Shown("Description"));
 
     env.Tap("PlayerTab");
     EXPECT_TRUE(env.Shown("PlayerPanel"));
