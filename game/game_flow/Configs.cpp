@@ -6,6 +6,7 @@
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/ScriptableEvents.h"
 #include "game/skins/LevelPainter.h"
+#include "game/skins/StoreItems.h"
 #include "game/sound/SoundConfig.h"
 
 namespace game {
@@ -75,6 +76,7 @@ void RegisterGameAssetTypes() {
     RegisterCargoAssetTypes();
     RegisterBeltAssetTypes();
     RegisterLevelVisualAssetTypes();
+    RegisterStoreAssetTypes();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/services/VantrelIntegration.h"
+#include "game/skins/LockedHandlers.h"
 #include "game/skins/UnlockManager.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/ui/GamePopups.h"
@@ -106,6 +107,7 @@ void GameLogic::LevelWin() {
     if (!Events().IsStarted) return;
     Events().OnVictory();
     Stats::SetWinCount(Stats::WinCount() + 1);
+    StoreBaseHandler::CheckProgress(nullptr);  // a step towards the next launch-site theme
     InvokeAtTime(3.f, [this] { OnLevelWin(); });
     Events().OnEndLevel();
     ReportFinished(true);

@@ -215,10 +215,14 @@ void AutoplayModule::PlanMinigameTap(double now) {
     }
     const game::RangeHandler& ranges = *minigame->_ranges;
     const float angle = ranges.ArrowAngle();
-    const float previous = _haveAngle ? _lastAngle : angle;
+    const bool hadAngle = _haveAngle;
+    const float previous = _lastAngle;
     _lastAngle = angle;
     _haveAngle = true;
     if (_options.skill <= 0.0) return;  // never taps
+    // The first reading after the dial starts may still be the arrow's pose from before its
+    // reset: judge only once the arrow has been seen on two frames.
+    if (!hadAngle) return;
     const game::RangeElement* best = BestZone(ranges);
     if (!best) return;
     // The tap is read after the arrow moves on this frame: judge by where it is heading too.

@@ -14,6 +14,7 @@
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/services/VantrelIntegration.h"
+#include "game/skins/LockedHandlers.h"
 #include "game/skins/SkinHandlers.h"
 #include "game/skins/UnlockManager.h"
 #include "game/sound/SoundFx.h"
@@ -208,6 +209,29 @@ TEST(GameLogicTest, EachWinCountsTowardsTheNextSkinWhoseUnlockPopupLeadsToTheWin
     auto unlocks = g.Analytics();
     auto n = std::count_if(unlocks.begin(), unlocks.end(), [](const nlohmann::json& j) { return j["event"] == "skin_unlock"; });
     EXPECT_EQ(n, 1);
+}
+
+TEST(GameLogicTest, EachWonLevelIsOneStepTowardsTheNextThemeAndAFailIsNone) {
+    LoopEnv g;
+    StoreVisualData shown, next;
+    shown.id = "shown";
+    next.id = "next";
+    for (StoreVisualData* t : {&shown, &next}) {
+        t->lockType = LockType::LevelProgressCountNotStore;
+        t->priceValue = 3;
+    }
+    next.isStartLocked = true;
+    StoreBaseHandler::AddContainerVisual(&shown);
+    StoreBaseHandler::AddContainerVisual(&next);
+    g.StartLevel();
+    g.logic->LevelWin();
+    g.logic->LevelWin();  // the same level: one step
+    EXPECT_EQ(next.Progress(), 1);
+    g.Frames(3 * 60 + 2);
+    g.CloseTop();
+    g.StartLevel();
+    g.logic->LevelFail();
+    EXPECT_EQ(next.Progress(), 1);
 }
 
 TEST(GameLogicTest, VerdictsRaiseTheirEventsWaitThreeSecondsAndCountOnce) {
