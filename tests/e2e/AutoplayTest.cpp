@@ -224,3 +224,15 @@ TEST_F(AutoplayTest, TheCargoLevelsAreMostlyWonTheSameWayTwice) {
     ASSERT_FALSE(a.state.empty());
     EXPECT_EQ(a.state, b.state);
 }
+
+// A finger that taps only the best zone must never lose to the physics, whether the cargo was
+// tidied into place or launched where the level put it.
+TEST_F(AutoplayTest, APerfectFingerLosesNoLevelToThePhysics) {
+    for (const char* drags : {"place", "none"}) {
+        SCOPED_TRACE(drags);
+        const BotRun r = Play(std::string("--autoplay --levels 14 --skill 1 --seed 4 --drags ") + drags);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.verdicts.size(), 14u) << r.err;
+        for (const std::string& line : r.verdicts) EXPECT_EQ(ParseVerdict(line).result, "win") << line;
+    }
+}
