@@ -167,7 +167,10 @@ void AutoplayModule::WatchLevel(double now) {
     std::snprintf(line, sizeof line, "level %d %s %.2f%s%s", v.level, v.won ? "win" : "lose", v.seconds, *cause ? " " : "",
                   cause);
     _out(line);
-    if (unlock) _out("unlock " + (unlock->_text ? unlock->_text->text : std::string("?")));
+    if (unlock) {
+        std::snprintf(line, sizeof line, "unlock %s %.2f", unlock->_text ? unlock->_text->text.c_str() : "?", now);
+        _out(line);
+    }
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.
     if (static_cast<int>(_verdicts.size()) >= _options.levels) _finishing = true;

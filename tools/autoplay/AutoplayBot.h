@@ -14,7 +14,8 @@
 // LEVELNUM is the player's running level number (1 for the first level ever played, up by one
 // per win) read when the level starts, and the seconds run from the level's start to its
 // verdict. A win that shows the unlock popup first (the next look and how close it is) is told
-// by that popup, and a line `unlock <percent>` with the popup's percentage follows the verdict;
+// by that popup, and a line `unlock <percent> <game time>` follows the verdict, with the
+// popup's percentage and the game clock's time when it was seen;
 // the popup closes by itself and the win popup follows it. After `levels` verdicts the bot
 // closes the last verdict's popup, as a player would (that pays a win's reward), then asks the
 // engine to quit.
