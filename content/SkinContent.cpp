@@ -281,14 +281,12 @@ std::shared_ptr<Texture> PaintRocketIcon(const Paint& paint, const std::string& 
         const float lens = std::max(Circle(q, {128.f + 126.f, 130.f}, 174.f), Circle(q, {128.f - 126.f, 130.f}, 174.f));
         return std::max(lens, 62.f - q.y);
     };
-    const bool four = paint.fins_ == FinShape::Round || paint.fins_ == FinShape::Twin;
     auto leftFin = [&](Vector2 q) {
         if (paint.fins_ == FinShape::Round) return Circle(q, {78, 74}, 30) / 1.f;
         if (paint.fins_ == FinShape::Swept) return Convex(q, {{100, 118}, {46, 30}, {62, 22}, {104, 64}}) - 4.f;
         return Convex(q, {{100, 110}, {60, 60}, {60, 30}, {102, 60}}) - 4.f;
     };
     auto rightFin = [&](Vector2 q) { return leftFin(Vector2{256.f - q.x, q.y}); };
-    auto midFin = [&](Vector2 q) { return Box(q, {128, 40}, {8, 30}, 6); };
     auto nozzle = [](Vector2 q) { return Box(q, {128, 56}, {24, 12}, 5); };
     p.Fill([&](Vector2 q) { return std::min({body(q), leftFin(q), rightFin(q), nozzle(q)}) - 6.f; }, ink);
     p.Fill(nozzle, Color::Hex(0x6c7191));
@@ -315,7 +313,6 @@ std::shared_ptr<Texture> PaintRocketIcon(const Paint& paint, const std::string& 
                paint.stripe);
         break;
     }
-    if (four) p.Fill(midFin, Shade(paint.fins, 0.85f));
     p.Fill([](Vector2 q) { return Circle(q, {128, 140}, 24); }, ink);
     p.Fill([](Vector2 q) { return Circle(q, {128, 140}, 17); }, Color::Hex(0x7fd3ff));
     p.Fill([](Vector2 q) { return Circle(q, {121, 147}, 5); }, Color(1, 1, 1, 0.9f));
