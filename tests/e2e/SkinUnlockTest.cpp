@@ -1,6 +1,7 @@
 // Skins through the program: the bot's wins fill the unlock popup until the first locked look
 // is earned (reported once, stored unlocked and selected, the win counter back at zero while
-// the popup is still up), and saves edited by hand start the game without stopping it.
+// the popup is still up, so a game stopped there hands out nothing more on its next win), and
+// saves edited by hand start the game without stopping it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +96,14 @@ TEST_F(SkinUnlockTest, TwoWinsFillThePopupAndTheSecondUnlocksTheFirstLookBeforeT
         EXPECT_EQ(prefs->GetString("Selected_PlayerSkin_ID"), kFirstReward);
         EXPECT_EQ(prefs->GetString("WinCountSinceLastUnlock"), "0");
     }
+
+    // The game stopped inside the popup goes on from the reset count: its next win counts one
+    // towards the next look and hands out nothing.
+    const e2e::RunResult next = Bot(cut, "--levels 1");
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_EQ(UnlockLines(next.out).size(), 1u) << next.out;
+    EXPECT_EQ(PrefsStore::Open(cut)->GetString("WinCountSinceLastUnlock"), "1");
+    EXPECT_EQ(UnlockReports(cut).size(), 1u);
 }
 
 // Saves the store never writes: selections naming no look, lock texts that are neither "True"
