@@ -5,7 +5,6 @@
 #include "content/PhysicsTemplates.h"
 #include "content/PopupContent.h"
 #include "content/Scenes.h"
-#include "content/SkinContent.h"
 #include "engine/assets/Resources.h"
 #include "game/game_flow/Configs.h"
 
@@ -21,7 +20,6 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     RegisterPhysicsTemplates(engine);
     RegisterRocketTemplates(engine);
     RegisterCargoTemplates(engine);
-    RegisterSkinPictures();
 }
 
 }  // namespace content

@@ -165,7 +165,9 @@ GameObjects BuildGameObjects(Scene& scene) {
     BuildCargoSceneObjects(scene, {&site, &camera, &vcam});
 
     // The skins' selections and the unlock progression that the controller's wins feed; made
-    // before the level is built, so the looks in its templates find their selection.
+    // before the level is built, so the looks in its templates find their selection. Their
+    // icons are painted with the first game scene, not at start: the boot screen comes sooner.
+    RegisterSkinPictures();
     GameObject& skins = scene.Create("Skins");
     skins.Add<PlayerSkinHandler>();
     skins.Add<RocketSkinHandler>();

@@ -399,6 +399,9 @@ void DressRocketSkins(GameObject& body) {
 }
 
 void RegisterSkinPictures() {
+    static PerEngine<bool> painted;
+    if (painted.Get()) return;
+    painted.Get() = true;
     const auto& people = PassengerLooks();
     const auto& passengers = PassengerSkins();
     for (size_t i = 0; i < passengers.size(); ++i) {

@@ -43,7 +43,7 @@ void DressPassengerSkins(engine::GameObject& ragdollRoot, const PassengerLook& p
 void DressRocketSkins(engine::GameObject& body);
 
 // Paints every skin icon and the two backgrounds and registers them with game::SkinPictures;
-// once per engine.
+// the first call of an engine paints, later ones find them done.
 void RegisterSkinPictures();
 
 }  // namespace content
