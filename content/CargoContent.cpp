@@ -4,6 +4,7 @@
 
 #include "content/CargoLooks.h"
 #include "content/PhysicsTemplates.h"
+#include "content/SkinContent.h"
 #include "engine/assets/Resources.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/components/PhysicsComponents.h"
@@ -105,7 +106,7 @@ void MakeShipment(GameObject& root, const CargoAssets& assets) {
 void BuildPassenger(GameObject& root, int look) {
     BuildHumanoidRagdoll(root);
     const auto& looks = PassengerLooks();
-    DressPassenger(root, looks[size_t(look) % looks.size()]);
+    DressPassengerSkins(root, looks[size_t(look) % looks.size()]);
     for (int i = 0; i < kRagdollBoneCount; ++i)
         if (GameObject* bone = FindRagdollBone(root, i)) MakeBone(*bone, static_cast<BoneType>(i));
     // Hands, feet, the chest and the head can be grabbed. Bone objects sit at their joints, so

@@ -151,7 +151,7 @@ void HairUnderHat(Baker& b, const PassengerLook& look) {
 void Headwear(Baker& b, const PassengerLook& look) {
     const Vector3 top = kHeadCentre;
     const Color hat = look.hat, accent = look.accent;
-    if (look.headwear == Headwear::Cap || look.headwear == Headwear::Beanie || look.headwear == Headwear::PartyHat)
+    if (look.headwear != Headwear::Buns && look.headwear != Headwear::Quiff && look.headwear != Headwear::Helmet)
         HairUnderHat(b, look);
     switch (look.headwear) {
     case Headwear::Cap: {
@@ -198,60 +198,221 @@ void Headwear(Baker& b, const PassengerLook& look) {
         b.Ball(base + lean * Vector3{0.f, kHeight, 0.f}, 0.032f, accent);
         break;
     }
+    case Headwear::Helmet: {
+        // Round the back and the top, leaving the face open; ear pieces and an antenna.
+        b.Dome(top + Vector3{0.f, 0.f, -0.015f}, Vector3{0.35f, 0.36f, 0.35f}, hat, Quat::Euler(-62.f, 0.f, 0.f));
+        for (float side : {-1.f, 1.f}) {
+            b.Disc(top + Vector3{side * 0.158f, 0.f, -0.01f}, 0.055f, 0.04f, accent, Quat::Euler(0.f, 0.f, 90.f));
+        }
+        b.Tube(top + Vector3{0.08f, 0.15f, -0.05f}, top + Vector3{0.11f, 0.25f, -0.06f}, 0.008f, Shade(hat, 0.7f), 8);
+        b.Ball(top + Vector3{0.11f, 0.26f, -0.06f}, 0.022f, Color::Hex(0xff4b4b), 10, 8);
+        break;
+    }
+    case Headwear::ChefHat: {
+        b.Disc(top + Vector3{0.f, 0.11f, -0.005f}, 0.15f, 0.07f, hat, Quat::Euler(-8.f, 0.f, 0.f));
+        b.Add(Meshes::Cylinder(0.125f, 0.12f, 20), TRS(top + Vector3{0.f, 0.18f, -0.015f}, Quat::Euler(-8.f, 0.f, 0.f), Vector3{1.f}), hat);
+        // The puffed top: a few balls pressed together, shaded where they meet.
+        for (Vector3 at : {Vector3{-0.07f, 0.27f, -0.02f}, Vector3{0.07f, 0.27f, -0.02f}, Vector3{0.f, 0.29f, 0.05f},
+                           Vector3{0.f, 0.29f, -0.08f}})
+            b.Ball(top + at, 0.085f, Shade(hat, 0.96f));
+        b.Ball(top + Vector3{0.f, 0.3f, -0.015f}, 0.1f, hat);
+        b.Disc(top + Vector3{0.f, 0.105f, -0.003f}, 0.152f, 0.025f, accent, Quat::Euler(-8.f, 0.f, 0.f));
+        break;
+    }
+    case Headwear::Bandana: {
+        const Quaternion tilt = Quat::Euler(-20.f, 0.f, 0.f);
+        b.Dome(top + Vector3{0.f, 0.035f, -0.008f}, Vector3{0.322f, 0.27f, 0.322f}, hat, tilt);
+        for (Vector3 at : {Vector3{-0.05f, 0.09f, 0.115f}, Vector3{0.06f, 0.115f, 0.1f}, Vector3{0.f, 0.16f, 0.04f}})
+            b.Ball(top + at, 0.014f, accent, 8, 6);
+        b.Ball(top + Vector3{0.f, 0.02f, -0.165f}, 0.035f, hat, 10, 8);  // the knot
+        b.Tube(top + Vector3{0.f, 0.01f, -0.17f}, top + Vector3{0.04f, -0.1f, -0.19f}, 0.02f, hat, 8);
+        b.Tube(top + Vector3{0.f, 0.01f, -0.17f}, top + Vector3{-0.035f, -0.09f, -0.2f}, 0.02f, hat, 8);
+        // A patch over the left eye on a thin strap.
+        b.Ellipsoid(FacePoint(0.056f, 0.012f, 0.01f), {0.085f, 0.085f, 0.03f}, Color::Hex(0x26203a));
+        b.Tube(FacePoint(0.02f, 0.09f, 0.004f), FacePoint(0.13f, -0.03f, 0.004f), 0.006f, Color::Hex(0x26203a), 6);
+        break;
+    }
+    case Headwear::WizardHat: {
+        const Quaternion lean = Quat::Euler(-10.f, 0.f, 14.f);
+        const Vector3 base = top + Vector3{0.f, 0.1f, -0.01f};
+        b.Disc(base, 0.24f, 0.02f, hat, Quat::Euler(-10.f, 0.f, 0.f));
+        b.Cone(base + lean * Vector3{0.f, 0.15f, 0.f}, 0.15f, 0.3f, hat, lean);
+        b.Cone(base + lean * Vector3{0.f, 0.3f, 0.f} + Vector3{-0.03f, 0.02f, 0.f}, 0.05f, 0.09f, hat,
+               lean * Quat::Euler(0.f, 0.f, 40.f));
+        b.Disc(base + Vector3{0.f, 0.02f, 0.f}, 0.15f, 0.03f, accent, Quat::Euler(-10.f, 0.f, 0.f));
+        for (Vector3 at : {Vector3{0.04f, 0.13f, 0.1f}, Vector3{-0.05f, 0.21f, 0.07f}})
+            b.Ball(base + lean * at, 0.018f, accent, 8, 6);
+        // A white beard under the smile.
+        b.Ellipsoid(kHeadCentre + Vector3{0.f, -0.12f, 0.085f}, {0.2f, 0.16f, 0.1f}, Color::Hex(0xf4f6fb));
+        b.Ellipsoid(kHeadCentre + Vector3{0.f, -0.2f, 0.09f}, {0.11f, 0.12f, 0.07f}, Color::Hex(0xf4f6fb));
+        break;
+    }
+    case Headwear::Crown: {
+        const Vector3 base = top + Vector3{0.f, 0.12f, -0.01f};
+        b.Add(Meshes::Cylinder(0.12f, 0.06f, 24), TRS(base, Quat::Identity(), Vector3{1.f}), hat);
+        for (int i = 0; i < 5; ++i) {
+            const Quaternion r = Quat::Euler(0.f, 72.f * float(i), 0.f);
+            b.Cone(base + r * Vector3{0.f, 0.06f, 0.1f}, 0.035f, 0.08f, hat, r, 8);
+            b.Ball(base + r * Vector3{0.f, 0.105f, 0.1f}, 0.016f, hat, 8, 6);
+            b.Ball(base + r * Vector3{0.f, 0.f, 0.122f}, 0.018f, i % 2 ? Color::Hex(0x3fa9ff) : accent, 8, 6);
+        }
+        break;
+    }
     }
 }
 
-std::shared_ptr<Mesh> BakeBone(int bone, const PassengerLook& look) {
+// How much fuller an outfit's shapes are than the body under them: enough to cover it at a
+// glance from the camera, little enough that the figure keeps its shape.
+constexpr float kOutfitGrow = 0.008f;
+// The plain base suit and socks of the bare body: a soft grey that reads as clothing, never as
+// a missing texture.
+const Color kBaseSuit = Color::Hex(0xc9cfdc);
+const Color kBaseSock = Color::Hex(0x8f97aa);
+const Color kGold = Color::Hex(0xffc83d);
+
+// The details each cut of clothes adds on a bone, over the plain shapes; `g` is the outfit's
+// fullness, so the details sit on the clothes and not inside them.
+void GarmentDetails(Baker& b, int bone, const PassengerLook& look, float g) {
+    const Color& accent = look.accent;
+    switch (look.garment) {
+    case Garment::Casual:
+        if (bone == kMiddleSpine) b.Disc({0.f, 0.285f, 0.f}, 0.075f + g, 0.03f, Mix(look.shirt, Color::White(), 0.45f));
+        break;
+    case Garment::Spacesuit:
+        if (bone == kMiddleSpine) {
+            b.Disc({0.f, 0.285f, 0.f}, 0.09f + g, 0.045f, Shade(look.shirt, 0.85f));  // the helmet ring
+            b.Block({0.f, 0.13f, 0.128f + g}, {0.15f, 0.11f, 0.03f}, accent);          // the chest panel
+            for (float x : {-0.04f, 0.f, 0.04f})
+                b.Ball({x, 0.13f, 0.146f + g}, 0.014f, x == 0.f ? Color::Hex(0xff4b4b) : Color::Hex(0x7fd3ff), 8, 6);
+        }
+        if (bone == kPelvis) b.Disc({0.f, 0.06f, 0.f}, 0.155f + g, 0.04f, accent);
+        if (bone == kLeftElbow || bone == kRightElbow) {
+            const float out = bone == kLeftElbow ? -0.018f : 0.018f;
+            b.Ball({out, -0.255f, 0.01f}, 0.064f + g, accent);  // gloves
+            b.Disc({out, -0.2f, 0.f}, 0.055f + g, 0.03f, accent);
+        }
+        if (bone == kLeftKnee || bone == kRightKnee) b.Ball({0.f, -0.01f, 0.035f}, 0.05f + g, accent, 10, 8);
+        break;
+    case Garment::ChefJacket:
+        if (bone == kMiddleSpine) {
+            for (float x : {-0.045f, 0.045f})
+                for (float y : {0.05f, 0.12f, 0.19f}) b.Ball({x, y, 0.12f + g - (y - 0.12f) * (y - 0.12f) * 1.5f}, 0.013f, Shade(look.shirt, 0.7f), 8, 6);
+            b.Ellipsoid({0.f, 0.27f, 0.075f + g}, {0.16f, 0.06f, 0.09f}, accent);  // the neckerchief
+            b.Ellipsoid({0.f, 0.225f, 0.115f + g}, {0.05f, 0.07f, 0.03f}, accent);
+        }
+        break;
+    case Garment::Striped:
+        if (bone == kMiddleSpine) {
+            // Rings round the chest, sized to the ellipsoid where they cross it.
+            for (float y : {-0.01f, 0.06f, 0.13f, 0.2f}) {
+                const float t = (y - 0.125f) / 0.19f;
+                const float k = std::sqrt(std::max(1.f - t * t, 0.05f));
+                b.Disc({0.f, y, 0.f}, 1.f, 0.024f, accent, Quat::Identity(), {0.166f * k + g + 0.004f, 1.f, 0.126f * k + g + 0.004f});
+            }
+            b.Disc({0.f, 0.285f, 0.f}, 0.075f + g, 0.03f, accent);
+        }
+        if (bone == kLeftArm || bone == kRightArm) {
+            const float out = bone == kLeftArm ? -0.018f : 0.018f;
+            for (float y : {-0.09f, -0.17f}) b.Disc({out, y, 0.f}, 0.056f + g, 0.024f, accent);
+        }
+        if (bone == kPelvis) {
+            b.Disc({0.f, 0.055f, 0.f}, 1.f, 0.05f, look.hat, Quat::Identity(), {0.158f + g, 1.f, 0.122f + g});  // the sash
+            b.Ellipsoid({0.1f, 0.01f, 0.08f + g}, {0.05f, 0.11f, 0.03f}, look.hat, Quat::Euler(0.f, 0.f, 15.f));
+        }
+        break;
+    case Garment::Robe:
+        if (bone == kPelvis) {
+            // The robe flares from the waist to below the knees.
+            b.Cone({0.f, -0.2f, 0.f}, 0.21f + g, 0.5f, look.pants, Quat::Identity(), 20, {1.f, 1.f, 0.85f});
+            for (float a : {-40.f, 0.f, 40.f}) {
+                const Quaternion r = Quat::Euler(0.f, a, 0.f);
+                b.Ball(r * Vector3{0.f, -0.25f, 0.135f + g}, 0.016f, accent, 8, 6);
+            }
+        }
+        if (bone == kMiddleSpine) {
+            for (Vector3 at : {Vector3{-0.07f, 0.17f, 0.115f}, Vector3{0.06f, 0.08f, 0.125f}, Vector3{0.03f, 0.21f, 0.105f}})
+                b.Ball(at + Vector3{0.f, 0.f, g}, 0.017f, accent, 8, 6);
+            b.Disc({0.f, 0.285f, 0.f}, 0.08f + g, 0.03f, accent);
+        }
+        if (bone == kLeftElbow || bone == kRightElbow) {
+            const float out = bone == kLeftElbow ? -0.018f : 0.018f;
+            b.Cone({out, -0.17f, 0.f}, 0.075f + g, 0.1f, look.shirt, Quat::Identity(), 14);  // wide sleeves
+        }
+        break;
+    case Garment::Royal:
+        if (bone == kMiddleSpine) {
+            // The cape hangs from the shoulders down the back, its edge in ermine white.
+            b.Ellipsoid({0.f, 0.08f, -0.105f - g}, {0.36f, 0.5f, 0.07f}, look.hat, Quat::Euler(8.f, 0.f, 0.f), 20, 14);
+            b.Ellipsoid({0.f, 0.27f, -0.02f - g}, {0.34f, 0.08f, 0.22f}, accent);
+            for (float x : {-0.1f, 0.f, 0.1f}) b.Ball({x, 0.27f, 0.09f + g}, 0.013f, Color::Hex(0x26203a), 8, 6);
+        }
+        if (bone == kPelvis) b.Disc({0.f, 0.06f, 0.f}, 1.f, 0.045f, kGold, Quat::Identity(), {0.158f + g, 1.f, 0.122f + g});
+        if (bone == kLeftElbow || bone == kRightElbow) {
+            const float out = bone == kLeftElbow ? -0.018f : 0.018f;
+            b.Disc({out, -0.19f, 0.f}, 0.056f + g, 0.035f, accent);  // ermine cuffs
+        }
+        break;
+    }
+}
+
+std::shared_ptr<Mesh> BakeBone(int bone, const PassengerLook& look, DressLayer layer = DressLayer::Whole) {
     Baker b;
-    const Color& shirt = look.shirt;
-    const Color& pants = look.pants;
+    // The body layer wears the base suit in the clothes' shapes; the outfit layer the clothes,
+    // a little fuller; the whole figure both at once, as the clothes alone.
+    const bool bodyParts = layer != DressLayer::Outfit, outfitParts = layer != DressLayer::Body;
+    const float g = layer == DressLayer::Outfit ? kOutfitGrow : 0.f;
+    const Color shirt = outfitParts ? look.shirt : kBaseSuit;
+    const Color pants = outfitParts ? look.pants : kBaseSuit;
+    const Color shoes = outfitParts ? look.shoes : kBaseSock;
     switch (bone) {
     case kPelvis:
-        b.Ellipsoid({0.f, -0.02f, 0.f}, {0.3f, 0.22f, 0.23f}, pants, Quat::Identity(), 20, 14);
+        b.Ellipsoid({0.f, -0.02f, 0.f}, {0.3f + 2.f * g, 0.22f + 2.f * g, 0.23f + 2.f * g}, pants, Quat::Identity(), 20, 14);
         break;
     case kLeftHips:
     case kRightHips:
-        b.Tube({0.f, -0.045f, 0.f}, {0.f, -0.26f, 0.f}, 0.07f, pants);
+        b.Tube({0.f, -0.045f, 0.f}, {0.f, -0.26f, 0.f}, 0.07f + g, pants);
         break;
     case kLeftKnee:
     case kRightKnee:
-        b.Tube({0.f, -0.02f, 0.f}, {0.f, -0.24f, 0.f}, 0.064f, pants);
+        b.Tube({0.f, -0.02f, 0.f}, {0.f, -0.24f, 0.f}, 0.064f + g, pants);
         break;
     case kLeftFoot:
     case kRightFoot:
-        b.Ellipsoid({0.f, -0.004f, 0.045f}, {0.135f, 0.1f, 0.22f}, look.shoes);
+        b.Ellipsoid({0.f, -0.004f, 0.045f}, {0.135f + 2.f * g, 0.1f + 2.f * g, 0.22f + 2.f * g}, shoes);
         break;
     case kLeftArm:
     case kRightArm: {
         // A touch outwards of the collider, so the plump chest does not swallow the shoulder.
         const float out = bone == kLeftArm ? -0.018f : 0.018f;
-        b.Ball({out, -0.01f, 0.f}, 0.062f, shirt);
-        b.Tube({out, -0.03f, 0.f}, {out, -0.24f, 0.f}, 0.053f, shirt);
+        b.Ball({out, -0.01f, 0.f}, 0.062f + g, shirt);
+        b.Tube({out, -0.03f, 0.f}, {out, -0.24f, 0.f}, 0.053f + g, shirt);
         break;
     }
     case kLeftElbow:
     case kRightElbow: {
         const float out = bone == kLeftElbow ? -0.018f : 0.018f;
-        b.Tube({out, 0.f, 0.f}, {out, -0.2f, 0.f}, 0.047f, shirt);
-        b.Ball({out, -0.255f, 0.01f}, 0.064f, look.skin);
+        b.Tube({out, 0.f, 0.f}, {out, -0.2f, 0.f}, 0.047f + g, shirt);
+        if (bodyParts) b.Ball({out, -0.255f, 0.01f}, 0.064f, look.skin);
         break;
     }
     case kMiddleSpine:
-        b.Ellipsoid({0.f, 0.125f, 0.f}, {0.33f, 0.38f, 0.25f}, shirt, Quat::Identity(), 20, 14);
-        b.Disc({0.f, 0.285f, 0.f}, 0.075f, 0.03f, Mix(shirt, Color::White(), 0.45f));  // the collar
+        b.Ellipsoid({0.f, 0.125f, 0.f}, {0.33f + 2.f * g, 0.38f + 2.f * g, 0.25f + 2.f * g}, shirt, Quat::Identity(), 20, 14);
+        if (!outfitParts) b.Disc({0.f, 0.285f, 0.f}, 0.075f, 0.03f, Shade(kBaseSuit, 0.9f));
         break;
     case kHead:
         // Designed at a radius of 0.15, then grown about the chin so the neck still meets it:
         // a big head is most of what makes the figure read as cute.
         b.SetFrame(TRS({0.f, -0.01f, 0.f}, Quat::Identity(), Vector3{kHeadScale}) *
                    TRS({0.f, 0.01f, 0.f}, Quat::Identity(), Vector3{1.f}));
-        Face(b, look);
-        Headwear(b, look);
+        if (bodyParts) Face(b, look);
+        if (outfitParts) Headwear(b, look);
         break;
     default:
         break;
     }
-    return b.Bake(look.name + "/" + kRagdollBoneNames[size_t(bone)]);
+    if (outfitParts) GarmentDetails(b, bone, look, g);
+    static constexpr const char* kLayerNames[] = {"", "/Body", "/Outfit"};
+    return b.Bake(look.name + kLayerNames[int(layer)] + "/" + kRagdollBoneNames[size_t(bone)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -408,7 +569,7 @@ constexpr std::array<StrapColour, 4> kStraps = {
 struct LookCache {
     std::shared_ptr<Material> figure;  // white, lit: the colours are in the meshes
     std::shared_ptr<Material> flat;    // the same, faceted, for the boxes
-    std::vector<std::pair<PassengerLook, std::array<std::shared_ptr<Mesh>, kRagdollBoneCount>>> passengers;
+    std::vector<std::pair<std::pair<PassengerLook, DressLayer>, std::array<std::shared_ptr<Mesh>, kRagdollBoneCount>>> passengers;
     std::vector<std::pair<std::pair<float, int>, std::shared_ptr<Mesh>>> crates;
     std::vector<std::pair<unsigned, std::shared_ptr<Mesh>>> buckles;  // by strap colour
 };
@@ -426,18 +587,20 @@ LookCache& Cache() {
     return c;
 }
 
-const std::array<std::shared_ptr<Mesh>, kRagdollBoneCount>& PassengerMeshes(const PassengerLook& look) {
+const std::array<std::shared_ptr<Mesh>, kRagdollBoneCount>& PassengerMeshes(const PassengerLook& look,
+                                                                          DressLayer layer) {
     LookCache& c = Cache();
     for (auto& [key, meshes] : c.passengers)
-        if (key == look) return meshes;
+        if (key.first == look && key.second == layer) return meshes;
     std::array<std::shared_ptr<Mesh>, kRagdollBoneCount> meshes;
-    for (int i = 0; i < kRagdollBoneCount; ++i) meshes[size_t(i)] = BakeBone(i, look);
-    c.passengers.emplace_back(look, std::move(meshes));
+    for (int i = 0; i < kRagdollBoneCount; ++i) meshes[size_t(i)] = BakeBone(i, look, layer);
+    c.passengers.emplace_back(std::pair{look, layer}, std::move(meshes));
     return c.passengers.back().second;
 }
 
-GameObject& AddLook(GameObject& parent, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-    GameObject& go = parent.CreateChild("Look");
+GameObject& AddLook(GameObject& parent, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                    const std::string& name = "Look") {
+    GameObject& go = parent.CreateChild(name);
     go.Add<MeshFilter>().SetSharedMesh(std::move(mesh));
     go.Add<MeshRenderer>().SetSharedMaterial(std::move(material));
     return go;
@@ -469,8 +632,14 @@ const std::vector<PassengerLook>& PassengerLooks() {
 }
 
 void DressPassenger(GameObject& ragdollRoot, const PassengerLook& look) {
-    const auto& meshes = PassengerMeshes(look);
+    DressPassengerLayer(ragdollRoot, look, DressLayer::Whole, "Look");
+}
+
+std::vector<GameObject*> DressPassengerLayer(GameObject& ragdollRoot, const PassengerLook& look, DressLayer layer,
+                                             const std::string& name) {
+    const auto& meshes = PassengerMeshes(look, layer);
     const auto& material = Cache().figure;
+    std::vector<GameObject*> dressed(size_t(kRagdollBoneCount), nullptr);
     for (int i = 0; i < kRagdollBoneCount; ++i) {
         GameObject* bone = FindRagdollBone(ragdollRoot, i);
         if (!bone) {
@@ -478,8 +647,9 @@ void DressPassenger(GameObject& ragdollRoot, const PassengerLook& look) {
                          kRagdollBoneNames[size_t(i)] + "; it stays bare");
             continue;
         }
-        AddLook(*bone, meshes[size_t(i)], material);
+        dressed[size_t(i)] = &AddLook(*bone, meshes[size_t(i)], material, name);
     }
+    return dressed;
 }
 
 void DressCrate(GameObject& crateRoot, float size, int variant) {

@@ -23,6 +23,21 @@ enum class Headwear {
     Beanie,     // a knitted hat with a pompom
     Quiff,      // short hair with a curl in front
     PartyHat,   // a striped cone
+    Helmet,     // a space helmet round the back of the head, with ear pieces and an antenna
+    ChefHat,    // a tall puffed toque on a band
+    Bandana,    // a knotted scarf over the hair and a patch over one eye
+    WizardHat,  // a tall bent cone with a brim, and a white beard
+    Crown,      // a gold ring of points with gems
+};
+
+// The cut of the clothes; each adds its details over the plain shirt and trousers.
+enum class Garment {
+    Casual,      // a shirt with a collar and trousers
+    Spacesuit,   // a chest panel, a belt and gloves in the accent colour
+    ChefJacket,  // two rows of buttons and a neckerchief in the accent colour
+    Striped,     // rings of the accent colour round the shirt and a sash at the waist
+    Robe,        // a long flared robe with dots of the accent colour
+    Royal,       // a cape down the back, trimmed in the accent colour, and a gold belt
 };
 
 struct PassengerLook {
@@ -35,6 +50,7 @@ struct PassengerLook {
     engine::Color accent;  // its trim: a brim, a pompom, stripes
     engine::Color hair;    // what shows under a hat at the back and sides
     Headwear headwear = Headwear::Cap;
+    Garment garment = Garment::Casual;
 
     bool operator==(const PassengerLook&) const = default;
 };
@@ -46,6 +62,15 @@ const std::vector<PassengerLook>& PassengerLooks();
 // bones, placed over the bone's collider so it moves with the physics. The face is on +z, the
 // template's forward. A bone that is missing is left bare (and logged).
 void DressPassenger(engine::GameObject& ragdollRoot, const PassengerLook& look);
+
+// What one dressing of a figure carries: the whole figure as DressPassenger makes it, the body
+// alone (the face, the hands and a plain base suit under everything), or the clothes and
+// headwear alone, a little fuller than the body so that they cover it where they are worn.
+enum class DressLayer { Whole, Body, Outfit };
+// One layer of `look` on each bone, as children called `name`; returned in bone order, with
+// none for a bone that is missing (logged).
+std::vector<engine::GameObject*> DressPassengerLayer(engine::GameObject& ragdollRoot, const PassengerLook& look,
+                                                     DressLayer layer, const std::string& name);
 
 // Dresses a crate whose box collider has edge `size`, centred on the root: a child "Look".
 // Variants: 0 wooden slats in a frame, 1 taped cardboard, 2 and up painted boxes with straps

@@ -2,6 +2,7 @@
 
 #include "content/CargoContent.h"
 #include "content/PopupContent.h"
+#include "content/SkinContent.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Meshes.h"
 #include "engine/scene/SceneComponents.h"
@@ -114,22 +115,19 @@ ParticleSystem& Flame(GameObject& parent, const char* name, Color heart, Color t
     return flame;
 }
 
-// A chunky cartoon rocket: white body with a red nose and fins, a blue window, an engine
-// bell with flames, and the points cargo stands on.
+// A chunky cartoon rocket: a white body and nose with a blue window, an engine bell with
+// flames, and the points cargo stands on. Its paint (nose cone, stripes, fins, hull colour) is
+// the selected rocket skin's, laid over the white body.
 void BuildRocket(GameObject& root) {
-    auto white = Flat(Color::Hex(0xf4f6fb)), red = Flat(Color::Hex(0xff4b4b)), blue = Flat(Color::Hex(0x3fa9ff), 0.15f),
-         grey = Flat(Color::Hex(0x6b7280)), yellow = Flat(Color::Hex(0xffc83d));
+    auto white = Flat(Color::Hex(0xf4f6fb)), blue = Flat(Color::Hex(0x3fa9ff), 0.15f), grey = Flat(Color::Hex(0x6b7280)),
+         yellow = Flat(Color::Hex(0xffc83d));
     GameObject& body = root.CreateChild("Body");
     Part(body, "Hull", Meshes::Cylinder(0.75f, 3.2f, 32), white, {0.f, 2.0f, 0.f});
-    Part(body, "Band", Meshes::Cylinder(0.78f, 0.25f, 32), red, {0.f, 1.0f, 0.f});
-    Part(body, "Nose", Meshes::Cone(0.75f, 1.3f, 32), red, {0.f, 4.25f, 0.f});
-    Part(body, "Window", Meshes::Sphere(0.3f, 20, 14), blue, {0.f, 2.9f, -0.62f});
-    Part(body, "WindowRim", Meshes::Cylinder(0.34f, 0.08f, 24), yellow, {0.f, 2.9f, -0.6f}, {90.f, 0.f, 0.f});
-    for (int i = 0; i < 3; ++i) {
-        float a = 120.f * static_cast<float>(i);
-        GameObject& fin = Part(body, "Fin", Meshes::Box({0.12f, 1.0f, 0.8f}), red, {0.f, 0.85f, 0.f}, {0.f, a, 0.f});
-        fin.transform().SetLocalPosition(Quat::Euler(0.f, a, 0.f) * Vector3{0.f, 0.85f, 0.8f});
-    }
+    Part(body, "Nose", Meshes::Cone(0.75f, 1.3f, 32), white, {0.f, 4.25f, 0.f});
+    // Out in front of any paint on the hull.
+    Part(body, "Window", Meshes::Sphere(0.3f, 20, 14), blue, {0.f, 2.9f, -0.64f});
+    Part(body, "WindowRim", Meshes::Cylinder(0.34f, 0.1f, 24), yellow, {0.f, 2.9f, -0.76f}, {90.f, 0.f, 0.f});
+    DressRocketSkins(body);
     GameObject& engineBell = Part(body, "Engine", Meshes::Cone(0.5f, 0.6f, 24), grey, {0.f, 0.15f, 0.f}, {180.f, 0.f, 0.f});
 
     auto& rocket = root.Add<Rocket>();
@@ -226,7 +224,9 @@ GameObjects BuildGameObjects(Scene& scene) {
     BuildCargoSceneObjects(scene, {&site, &camera, &vcam});
 
     // The skins' selections and the unlock progression that the controller's wins feed; made
-    // before the level is built, so the looks in its templates find their selection.
+    // before the level is built, so the looks in its templates find their selection. Their
+    // icons are painted with the first game scene, not at start: the boot screen comes sooner.
+    RegisterSkinPictures();
     GameObject& skins = scene.Create("Skins");
     skins.Add<PlayerSkinHandler>();
     skins.Add<RocketSkinHandler>();

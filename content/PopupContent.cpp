@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "content/Painter.h"
 #include "engine/render/Texture.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Animator.h"
@@ -16,6 +17,7 @@
 #include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
+#include "game/skins/UnlockManager.h"
 #include "game/ui/GamePopups.h"
 
 namespace content {
@@ -26,119 +28,6 @@ using namespace engine;
 
 namespace look {
 namespace {
-
-// A small software painter: shapes given by signed distance functions in pixels (negative
-// inside), anti-aliased over one pixel, painted over each other.
-class Painter {
-public:
-    Painter(int w, int h) : _w(w), _h(h), _px(static_cast<size_t>(w) * h, Color::Clear()) {}
-
-    template <class F>
-    void Fill(F&& sdf, Color c) {
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) {
-                const float cov = std::clamp(0.5f - sdf(Vector2{x + 0.5f, y + 0.5f}), 0.f, 1.f);
-                if (cov > 0.f) Over(_px[static_cast<size_t>(y) * _w + x], c, cov);
-            }
-    }
-    // Paints a colour computed per pixel.
-    template <class F>
-    void Each(F&& shade) {
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) Over(_px[static_cast<size_t>(y) * _w + x], shade(Vector2{x + 0.5f, y + 0.5f}), 1.f);
-    }
-
-    std::shared_ptr<Texture> Bake(const std::string& name) {
-        Bleed();
-        auto t = std::make_shared<Texture>(_w, _h);
-        t->name = name;
-        for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) t->SetPixel(x, y, _px[static_cast<size_t>(y) * _w + x]);
-        t->Apply();
-        return t;
-    }
-
-private:
-    static void Over(Color& dst, const Color& src, float cov) {
-        const float a = src.a * cov;
-        const float out = a + dst.a * (1.f - a);
-        if (out <= 0.f) return;
-        const float keep = dst.a * (1.f - a);
-        dst = {(src.r * a + dst.r * keep) / out, (src.g * a + dst.g * keep) / out, (src.b * a + dst.b * keep) / out, out};
-    }
-    // Transparent pixels take the colour of the painted ones next to them, so that bilinear
-    // filtering does not pull a dark fringe into the edges.
-    void Bleed() {
-        std::vector<char> known(_px.size());
-        for (size_t i = 0; i < _px.size(); ++i) known[i] = _px[i].a > 0.f;
-        for (int pass = 0; pass < 4; ++pass) {
-            std::vector<char> next = known;
-            for (int y = 0; y < _h; ++y)
-                for (int x = 0; x < _w; ++x) {
-                    const size_t i = static_cast<size_t>(y) * _w + x;
-                    if (known[i]) continue;
-                    float r = 0, g = 0, b = 0;
-                    int n = 0;
-                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= _w || ny >= _h) continue;
-                        const size_t j = static_cast<size_t>(ny) * _w + nx;
-                        if (!known[j]) continue;
-                        r += _px[j].r, g += _px[j].g, b += _px[j].b, ++n;
-                    }
-                    if (n == 0) continue;
-                    _px[i] = {r / n, g / n, b / n, 0.f};
-                    next[i] = 1;
-                }
-            known = std::move(next);
-        }
-    }
-
-    int _w, _h;
-    std::vector<Color> _px;
-};
-
-float Circle(Vector2 p, Vector2 c, float r) { return glm::length(p - c) - r; }
-float Box(Vector2 p, Vector2 c, Vector2 half, float r) {
-    const Vector2 q = glm::abs(p - c) - half + Vector2(r);
-    return glm::length(glm::max(q, Vector2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - r;
-}
-// A convex polygon, corners counter-clockwise; exact on the edges, which is what the
-// anti-aliasing needs.
-float Convex(Vector2 p, std::initializer_list<Vector2> corners) {
-    const Vector2* v = corners.begin();
-    const size_t n = corners.size();
-    float d = -1e9f;
-    for (size_t i = 0; i < n; ++i) {
-        const Vector2 a = v[i], b = v[(i + 1) % n];
-        const Vector2 normal = glm::normalize(Vector2{b.y - a.y, a.x - b.x});
-        d = std::max(d, glm::dot(p - a, normal));
-    }
-    return d;
-}
-// A five-pointed star pointing up: outer radius r, inner radius as a fraction rf.
-float Star5(Vector2 p, Vector2 c, float r, float rf) {
-    p -= c;
-    const Vector2 k1{0.809016994f, -0.587785252f};
-    const Vector2 k2{-k1.x, k1.y};
-    p.x = std::fabs(p.x);
-    p -= 2.f * std::max(glm::dot(k1, p), 0.f) * k1;
-    p -= 2.f * std::max(glm::dot(k2, p), 0.f) * k2;
-    p.x = std::fabs(p.x);
-    p.y -= r;
-    const Vector2 ba = rf * Vector2{-k1.y, k1.x} - Vector2{0.f, 1.f};
-    const float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.f, r);
-    const float s = p.y * ba.x - p.x * ba.y;
-    return glm::length(p - ba * h) * (s < 0.f ? -1.f : 1.f);
-}
-// A ring segment around +x, within `halfAngle` degrees of it.
-float Arc(Vector2 p, Vector2 c, float radius, float width, float halfAngle) {
-    const Vector2 q = p - c;
-    const float ring = std::fabs(glm::length(q) - radius) - width * 0.5f;
-    const float a = halfAngle * Mathf::Deg2Rad;
-    const float wedge = std::max(glm::dot(q, Vector2{-std::sin(a), std::cos(a)}), glm::dot(q, Vector2{-std::sin(a), -std::cos(a)}));
-    return std::max(ring, wedge);
-}
 
 std::shared_ptr<Texture> PaintCoin() {
     Painter p(128, 128);
@@ -612,6 +501,32 @@ void BuildLicensePopup(GameObject& root) {
     Bind(exit, popup, &game::LicensePopup::Exit);
 }
 
+// ---- unlock: after a win, the next look to earn and how close it is; closes by itself ----
+void BuildUnlockPopup(GameObject& root) {
+    Card card;
+    auto& popup = MakePopup<game::UnlockPopup>(root, card, {860.f, 960.f}, {0.f, 40.f}, kBlue, "Next reward");
+    Transform& face = *card.face;
+    // The skin's icon on its round background; the template's star shows when a skin has none.
+    Image& background = IconImage(face, "Background", RectDef::At({0.5f, 1.f}, {0.f, -350.f}, {380.f, 380.f}), IconKind::Rays);
+    background.color = Color::White();
+    Image& icon = IconImage(face, "Icon", RectDef::At({0.5f, 1.f}, {0.f, -350.f}, {300.f, 300.f}), IconKind::Star);
+    popup._background = &background;
+    popup._icon = &icon;
+    // The wins so far as a bar filling from the left, the percentage over it.
+    Image& well = Panel(face, "Progress", RectDef::At({0.5f, 1.f}, {0.f, -640.f}, {680.f, 110.f}), kWell, 55.f);
+    Image& fill = ui::CreateImage(well.transform(), "Fill", RectDef::Stretch(12.f), kGreen, ui::RoundedSprite(43.f));
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Horizontal;
+    fill.fillOrigin = 0;
+    fill.fillAmount = 0.f;
+    fill.raycastTarget = false;
+    auto& filler = well.gameObject().Add<game::ImageFiller>();
+    filler.SetFillingImage(&fill);
+    popup._progressVisualizer = &filler;
+    popup._text = &Heading(well.transform(), "Percent", RectDef::Stretch(8.f), "0%", 64.f, Darker(kGreen, 0.55f));
+    Body(face, "Hint", RectDef::At({0.5f, 0.f}, {0.f, 120.f}, {740.f, 110.f}), "Win levels to unlock a new look!", 48.f);
+}
+
 }  // namespace
 
 int FlightStars(int shipments, int delivered) {
@@ -665,6 +580,7 @@ void RegisterPopupTemplates(Engine& engine) {
     engine.RegisterTemplate("WinPopup", BuildWinPopup);
     engine.RegisterTemplate("LosePopup", BuildLosePopup);
     engine.RegisterTemplate("LicensePopup", BuildLicensePopup);
+    engine.RegisterTemplate("UnlockPopup", BuildUnlockPopup);
 }
 
 }  // namespace content

@@ -1,5 +1,5 @@
 #pragma once
-// The game's popups as templates (start, pause, settings, win, lose, terms), and the look they
+// The game's popups as templates (start, pause, settings, win, lose, terms, unlock), and the look they
 // share with the boot screen and the game screen's interface: the palette, the icons painted
 // at run time, titles, body texts, panels and buttons.
 //
@@ -19,8 +19,8 @@
 namespace content {
 
 // The popups the game opens by name; each is a template of that name.
-inline constexpr const char* kPopupNames[] = {"StartGamePopup", "PausePopup", "SettingsPopup",
-                                              "WinPopup",       "LosePopup",  "LicensePopup"};
+inline constexpr const char* kPopupNames[] = {"StartGamePopup", "PausePopup", "SettingsPopup", "WinPopup",
+                                              "LosePopup",      "LicensePopup", "UnlockPopup"};
 // The terms-of-use page the terms popup links to.
 inline constexpr const char* kTermsOfUseUrl = "https://liftload.app/terms";
 

@@ -15,6 +15,7 @@
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/minigame/FuelMinigame.h"
+#include "game/skins/UnlockManager.h"
 #include "game/ui/GamePopups.h"
 
 namespace tools {
@@ -140,13 +141,24 @@ void AutoplayModule::WatchLevel(double now) {
         _endTime = now;
     }
     _wasStarted = started;
+    if (_awaitingWinPopup) {
+        if (game::WinPopup* win = OpenPopup<game::WinPopup>()) {
+            _verdictPopup = win;
+            _awaitingWinPopup = false;
+        }
+    }
     if (!_awaitingVerdict || started) return;
-    // The verdict is the popup the game opens for it.
+    // The verdict is the popup the game opens for it; a win may show the next reward first.
     game::Popup* popup = OpenPopup<game::WinPopup>();
+    game::UnlockPopup* unlock = popup ? nullptr : OpenPopup<game::UnlockPopup>();
+    if (unlock) popup = unlock;
     const bool won = popup != nullptr;
     if (!won) popup = OpenPopup<game::LosePopup>();
     if (!popup) return;
-    _verdictPopup = popup;
+    // The unlock popup closes by itself and hands over to the win popup, which is the one the
+    // last verdict waits for.
+    _verdictPopup = unlock ? nullptr : popup;
+    _awaitingWinPopup = unlock != nullptr;
     _awaitingVerdict = false;
     AutoplayVerdict v{_levelNumber, won, _endTime - _startTime, won ? game::FailCause::Unknown : logic->LastFailCause()};
     _verdicts.push_back(v);
@@ -155,6 +167,10 @@ void AutoplayModule::WatchLevel(double now) {
     std::snprintf(line, sizeof line, "level %d %s %.2f%s%s", v.level, v.won ? "win" : "lose", v.seconds, *cause ? " " : "",
                   cause);
     _out(line);
+    if (unlock) {
+        std::snprintf(line, sizeof line, "unlock %s %.2f", unlock->_text ? unlock->_text->text.c_str() : "?", now);
+        _out(line);
+    }
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.
     if (static_cast<int>(_verdicts.size()) >= _options.levels) _finishing = true;
@@ -166,6 +182,8 @@ bool AutoplayModule::PlanButtonPress(double now) {
     Target target = Target::None;
     if (auto* p = OpenPopup<game::LicensePopup>()) {
         if ((control = FindButton(p->gameObject(), "AcceptButton", at))) target = Target::Accept;
+    } else if (OpenPopup<game::UnlockPopup>()) {
+        // Nothing to press: it closes by itself, and a tap on the dimmed area does nothing.
     } else if (auto* p = OpenPopup<game::WinPopup>()) {
         if ((control = FindButton(p->gameObject(), "ContinueButton", at))) target = Target::Continue;
     } else if (auto* p = OpenPopup<game::LosePopup>()) {
@@ -362,7 +380,8 @@ void AutoplayModule::PollInput(Input& input) {
     if (_quit) return;
     // Quit once the popup has gone altogether: its closing hands over to the game only at the
     // end of its hide animation.
-    if (_finishing && !_pending && (!_verdictPopup || !_verdictPopup->gameObject().activeInHierarchy())) {
+    if (_finishing && !_pending && !_awaitingWinPopup &&
+        (!_verdictPopup || !_verdictPopup->gameObject().activeInHierarchy())) {
         _quit = true;
         engine.RequestQuit();
         return;

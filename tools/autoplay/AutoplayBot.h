@@ -13,8 +13,12 @@
 // followed by its cause (`fuel`, `belts` or `fell`, as the controller recorded it), where
 // LEVELNUM is the player's running level number (1 for the first level ever played, up by one
 // per win) read when the level starts, and the seconds run from the level's start to its
-// verdict. After `levels` verdicts the bot closes the last verdict's popup, as a player
-// would (that pays a win's reward), then asks the engine to quit.
+// verdict. A win that shows the unlock popup first (the next look and how close it is) is told
+// by that popup, and a line `unlock <percent> <game time>` follows the verdict, with the
+// popup's percentage and the game clock's time when it was seen;
+// the popup closes by itself and the win popup follows it. After `levels` verdicts the bot
+// closes the last verdict's popup, as a player would (that pays a win's reward), then asks the
+// engine to quit.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -119,6 +123,7 @@ private:
     engine::Ref<game::StartGameButton> _launch;
     engine::Ref<game::FuelMinigame> _minigame;
     engine::Ref<game::Popup> _verdictPopup;  // the last verdict's popup
+    bool _awaitingWinPopup = false;  // a win told by the unlock popup: the win popup still to come
     bool _finishing = false;  // the last verdict is in; its popup still to close
     bool _quit = false;
 };
