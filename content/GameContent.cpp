@@ -13,6 +13,7 @@
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/ScriptableEventsProvider.h"
+#include "game/flight/SkyboxHandler.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/rocket/PlayerPositionAdjuster.h"
@@ -44,6 +45,96 @@ GameObject& Part(GameObject& parent, const char* name, Mesh mesh, std::shared_pt
     go.Add<MeshFilter>().SetMesh(std::move(mesh));
     go.Add<MeshRenderer>().SetSharedMaterial(std::move(material));
     return go;
+}
+
+// The height at which the sky is a full night: the flights of the later levels climb beyond
+// it, the first one more than half way.
+constexpr float kNightHeight = 4.f;
+
+// The rocket stays on its pad's spot in flight (only its covered distance grows), so the
+// clouds go down past it instead: the layer sinks `_parallax` units for every unit climbed.
+class CloudLayer : public Behaviour {
+public:
+    float _parallax = 4.f;
+    void OnFirstFrame() override { _start = transform().localPosition(); }
+    void OnLateFrame() override {
+        transform().SetLocalPosition(_start - Vector3(0.f, SkyboxHandler::CoveredDistance() * _parallax, 0.f));
+    }
+
+private:
+    Vector3 _start{0.f};
+};
+
+// The day over the pad turning into a violet night sky as the rocket climbs, stars coming out
+// over the second half of the climb.
+SkyParameters DaylightToNight() {
+    SkyParameters sky;
+    sky.colors = {{"_TopColor", Color::Hex(0x3b8cff), Color::Hex(0x0a0f33), kNightHeight},
+                  {"_HorizonColor", Color::Hex(0xbfe6ff), Color::Hex(0x4a2f7d), kNightHeight},
+                  {"_BottomColor", Color::Hex(0xe9f6ff), Color::Hex(0x22184f), kNightHeight}};
+    sky.stars = {Color(1.f, 0.97f, 0.88f, 0.f), Color(0.f, 0.f, 0.f, 1.f), 0.4f * kNightHeight, kNightHeight};
+    return sky;
+}
+
+// A field of still, soft points behind the rocket, nearer than the fog begins. The points are
+// laid out by a fixed sequence, and the system is seeded before it is switched on, so the field
+// draws nothing from the game's random generator.
+RenderComponent& BuildStarField(Scene& scene) {
+    GameObject& go = scene.Create("StarField");
+    go.SetActive(false);
+    auto& ps = go.Add<ParticleSystem>();
+    ps.useAutoRandomSeed = false;
+    ps.playOnAwake = false;
+    ps.looping = false;
+    ps.rateOverTime = 0.f;
+    ps.castShadows = false;
+    go.SetActive(true);
+    std::vector<Particle> stars;
+    uint32_t h = 0x9e3779b9u;
+    auto next = [&h] {
+        h = h * 1664525u + 1013904223u;
+        return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 260; ++i) {
+        Particle p;
+        p.position = {-10.f + 20.f * next(), -8.f + 26.f * next(), 10.f + next()};
+        p.startSize = 0.05f + 0.1f * next() * next();
+        p.startColor = Color(1.f, 1.f, 1.f, 0.6f + 0.4f * next());
+        p.startLifetime = p.remainingLifetime = 1e9f;
+        stars.push_back(p);
+    }
+    ps.SetParticles(stars);
+    return ps;
+}
+
+// Puffs of white spheres off both sides of the rocket's climb, above the pad's view.
+void BuildPassingClouds(Scene& scene) {
+    GameObject& layer = scene.Create("Clouds");
+    layer.Add<CloudLayer>();
+    auto white = Flat(Color::Hex(0xf7f9ff), 0.35f);
+    const Vector3 clouds[] = {{-4.2f, 11.f, 5.f}, {4.4f, 16.f, 6.f}, {-3.8f, 21.f, 4.f},
+                              {4.1f, 26.f, 5.f},  {-4.5f, 31.f, 6.f}, {3.9f, 36.f, 4.f}};
+    for (const Vector3& c : clouds) {
+        GameObject& cloud = layer.CreateChild("Cloud");
+        cloud.transform().SetLocalPosition(c);
+        const Vector3 puffs[] = {{0.f, 0.f, 0.f}, {0.9f, -0.2f, 0.2f}, {-0.9f, -0.25f, 0.1f}, {0.3f, 0.45f, -0.1f}};
+        const float sizes[] = {1.1f, 0.8f, 0.75f, 0.7f};
+        for (int i = 0; i < 4; ++i)
+            Part(cloud, "Puff", Meshes::Sphere(sizes[i], 16, 10), white, puffs[i]).Get<MeshRenderer>()->castShadows =
+                false;
+    }
+}
+
+// The sky over the flight: every level starts in the pad's daylight and darkens with the
+// climb. Clouds sink past the rocket as it goes.
+void BuildSky(Scene& scene, LevelLogic& levelLogic) {
+    auto& sky = scene.Create("Sky").Add<SkyboxHandler>();
+    sky._starsPlane = &BuildStarField(scene);
+    BuildPassingClouds(scene);
+    Ref<SkyboxHandler> skyRef(&sky);
+    levelLogic.Prepared.Subscribe([skyRef] {
+        if (skyRef) skyRef->Initialize(DaylightToNight());
+    });
 }
 
 // A flame's particles blend over what lies behind them rather than adding to it: added light
@@ -253,6 +344,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& levelLogic = level.Add<LevelLogic>();
     auto& rocketGenerator = level.Add<RocketGenerator>();
     levelLogic._rocketGenerator = &rocketGenerator;
+    BuildSky(scene, levelLogic);
     Ref<VirtualCamera> vcamRef(&vcam);
     Ref<LevelLogic> levelRef(&levelLogic);
     // In flight the minigame's dial covers the lower part of the screen: from the launch the
