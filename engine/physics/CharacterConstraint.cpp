@@ -33,6 +33,12 @@ void CharacterConstraint::PlanRows() {
     }
 }
 
+void CharacterConstraint::SetHold(btScalar torque) {
+    m_holdTorque = btMax(torque, btScalar(0));
+    calculateTransforms(m_rbA.getCenterOfMassTransform(), m_rbB.getCenterOfMassTransform());
+    m_rest = m_calculatedAxisAngleDiff;
+}
+
 void CharacterConstraint::getInfo1(btConstraintInfo1* info) {
     calculateTransforms(m_rbA.getCenterOfMassTransform(), m_rbB.getCenterOfMassTransform());
     int rows = 0;
@@ -41,7 +47,7 @@ void CharacterConstraint::getInfo1(btConstraintInfo1* info) {
         else if (m_linearLimits.m_currentLimit[i] != 0) rows += 1;
     }
     for (int i = 0; i < 3; ++i) testAngularLimitMotor(i);
-    info->m_numConstraintRows = rows + m_rowCount;
+    info->m_numConstraintRows = rows + m_rowCount + (m_holdTorque > 0 ? 3 : 0);
     info->nub = 0;
 }
 
@@ -85,7 +91,23 @@ void CharacterConstraint::getInfo2(btConstraintInfo2* info) {
         info->m_constraintError[s] = target;
         info->cfm[s] = 0;
     }
-    setLinearLimits(info, m_rowCount, transA, transB, m_rbA.getLinearVelocity(), m_rbB.getLinearVelocity(), angVelA,
+    // The hold: one row per axis towards the held angle, its impulse bounded by the torque.
+    int rows = m_rowCount;
+    if (m_holdTorque > 0) {
+        for (int a = 0; a < 3; ++a, ++rows) {
+            const btVector3& axis = m_calculatedAxis[a];
+            const int s = rows * info->rowskip;
+            for (int k = 0; k < 3; ++k) {
+                info->m_J1angularAxis[s + k] = axis[k];
+                info->m_J2angularAxis[s + k] = -axis[k];
+            }
+            info->m_constraintError[s] = (m_rest[a] - m_calculatedAxisAngleDiff[a]) * info->fps * kHoldErp;
+            info->m_lowerLimit[s] = -m_holdTorque / info->fps;
+            info->m_upperLimit[s] = m_holdTorque / info->fps;
+            info->cfm[s] = 0;
+        }
+    }
+    setLinearLimits(info, rows, transA, transB, m_rbA.getLinearVelocity(), m_rbB.getLinearVelocity(), angVelA,
                     angVelB);
 }
 

@@ -30,6 +30,11 @@ public:
     void SetLimits(const btVector3& lower, const btVector3& upper, const btVector3& lowerBounce,
                    const btVector3& upperBounce);
 
+    // Holds the pose the bodies have now with at most `torque` per axis (0: no hold). The pose
+    // is led back at kHoldErp of its error per step, so a joint that gave returns gently.
+    void SetHold(btScalar torque);
+    static constexpr btScalar kHoldErp = 0.2f;
+
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
 
@@ -45,6 +50,8 @@ private:
     btVector3 m_lowerBounce{0, 0, 0}, m_upperBounce{0, 0, 0};
     LimitRow m_rows[6];
     int m_rowCount = 0;
+    btScalar m_holdTorque = 0;
+    btVector3 m_rest{0, 0, 0};  // the held angles
     btScalar m_stepTime = btScalar(1) / 50;  // for the bounce test: does the body arrive this step
 };
 

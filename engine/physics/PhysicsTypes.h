@@ -218,6 +218,11 @@ struct CharacterLimits {
     JointLimit highTwist{70.f};
     JointLimit swing1{40.f};  // about the swing axis, both ways
     JointLimit swing2{40.f};  // about axis x swing axis, both ways
+    // The most torque (N m, per axis) the joint spends holding the pose its bodies have when the
+    // limits are set: below it the joint keeps that pose as a stiff limb would, beyond it the
+    // joint gives, and it leads the limb back once the load has passed. 0: a loose joint, free
+    // between its limits.
+    float holdTorque = 0.f;
     friend bool operator==(const CharacterLimits&, const CharacterLimits&) = default;
 };
 

@@ -71,6 +71,7 @@ void ApplyLimits(CharacterConstraint& c, const CharacterLimits& l) {
     const btVector3 upperBounce(l.lowTwist.bounciness, l.swing1.bounciness, l.swing2.bounciness);
     // Contact distance needs no row: every limit is watched every step (see CharacterConstraint).
     c.SetLimits(lower, upper, lowerBounce, upperBounce);
+    c.SetHold(l.holdTorque);
 }
 
 }  // namespace
@@ -357,6 +358,7 @@ void PhysicsWorld::SetCharacterLimits(JointId id, const CharacterLimits& limits)
     // Bullet measures the middle Euler angle within +-90 degrees; a wider swing 1 is no limit.
     l.swing1 = CheckedLimit(limits.swing1, 0.f, 90.f, "swing 1", owner);
     l.swing2 = CheckedLimit(limits.swing2, 0.f, 180.f, "swing 2", owner);
+    l.holdTorque = std::isfinite(limits.holdTorque) ? std::max(limits.holdTorque, 0.f) : 0.f;
     j->limits = l;
     ApplyLimits(*static_cast<CharacterConstraint*>(j->constraint.get()), l);
     w.WakeJointBodies(*j);

@@ -1,5 +1,7 @@
 #include "game/cargo/Drag.h"
 
+#include <cmath>
+
 #include "engine/scene/Camera.h"
 #include "game/camera/CameraHolder.h"
 #include "game/common/ComponentStorage.h"
@@ -147,6 +149,7 @@ Routine DragRigidHandler::DragRoutine() {
         Log::Error("DragRigidHandler on '" + gameObject().name + "': no drag parameters, so no drag");
         co_return;
     }
+    if (_ragdoll && !_standingClearance) _standingClearance = _ragdoll->Clearance();
     if (_ragdoll) _ragdoll->ActivateAll();
     element->DeactivateStopper();
     if (!_joint) CreateMover();
@@ -218,6 +221,14 @@ void DragRigidHandler::Freeze() {
     // freezing it would leave the cargo stiff in the air.
     if (!_ragdoll || !_ragdoll->DragEnabled()) return;
     _ragdoll->DeactivateAll();
+    // Before the launch nothing pulls the cargo down, so a body let go above its shelf would
+    // hang there, and fall onto the shelf when the flight's gravity comes on: it is set down
+    // where it was let go, as high over the rocket as it stood before it was first lifted.
+    if (_standingClearance) {
+        const float clearance = _ragdoll->Clearance();
+        if (std::isfinite(clearance) && std::isfinite(*_standingClearance))
+            _ragdoll->Lower(clearance - *_standingClearance);
+    }
 }
 
 void DragRigidHandler::OnDisable() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Dragging the cargo into place: a touched handle's bone is pulled by a spring towards an
 // invisible mover that follows the finger, the whole body swinging along; on release the body
 // freezes in its new pose and the bone is tied back by a stopper spring.
@@ -125,6 +126,8 @@ private:
 
     SubscriptionBag _dispos;
     ActiveDrag _drag;
+    // How high the body stood over the rocket before its first drag (see Freeze).
+    std::optional<float> _standingClearance;
 };
 
 }  // namespace game

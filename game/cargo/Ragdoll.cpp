@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/physics/components/Physics.h"
 #include "game/cargo/Drag.h"
+#include "game/cargo/Layers.h"
 #include "game/cargo/Shipment.h"
 #include "game/common/ComponentStorage.h"
 
 namespace game {
+
+namespace {
+// Reaches past any lift a finger gives a body over its shelf.
+constexpr float kClearanceReach = 1.f;
+}  // namespace
 
 namespace {
 // Wider than a joint ever gives under load; a pose opened further than this is torn.
@@ -45,10 +52,14 @@ void BonePhysics::SetParameters(const RagdollSettings* parameters) {
     if (Collider* c = _collider.Get())
         c->SetMaterial(parameters->physicsMaterial ? &*parameters->physicsMaterial : nullptr);
     if (CharacterJoint* j = attachedJoint.Get()) {
-        j->SetSwing1Limit(parameters->swing1.Get());
-        j->SetSwing2Limit(parameters->swing2.Get());
-        j->SetLowTwistLimit(parameters->lowTwist.Get());
-        j->SetHighTwistLimit(parameters->highTwist.Get());
+        // In one go: the hold takes the pose the bone has now.
+        CharacterLimits limits = j->limits();
+        limits.swing1 = parameters->swing1.Get();
+        limits.swing2 = parameters->swing2.Get();
+        limits.lowTwist = parameters->lowTwist.Get();
+        limits.highTwist = parameters->highTwist.Get();
+        limits.holdTorque = parameters->holdTorque;
+        j->SetLimits(limits);
     }
 }
 
@@ -193,6 +204,22 @@ void RagdollHandler::SetDragParameters() {
 
 void RagdollHandler::SetFlyParameters() {
     if (_parameters) SetParameters(_parameters->FlyParameters());
+}
+
+float RagdollHandler::Clearance() const {
+    float nearest = Physics::kInfinity;
+    for (const Ref<Bone>& bone : _bones) {
+        const BonePhysics* physics = bone ? bone->Physics() : nullptr;
+        const Rigidbody* rb = physics ? physics->rigidbody() : nullptr;
+        if (!rb) continue;
+        if (auto hit = Physics::Raycast(rb->transform().position(), Vec::Down(), kClearanceReach, 1u << kRocketLayer))
+            nearest = std::min(nearest, hit->distance);
+    }
+    return nearest;
+}
+
+void RagdollHandler::Lower(float drop) {
+    if (drop > 0.f) transform().SetPosition(transform().position() + Vec::Down() * drop);
 }
 
 void RagdollHandler::StarDrag() {

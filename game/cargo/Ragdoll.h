@@ -61,6 +61,10 @@ struct RagdollSettings {
     float drag = 0.f;
     float angularDrag = 0.05f;
     bool useGravity = true;
+    // What the bone's joint spends holding the pose it has when these settings are applied
+    // (N m per axis; see CharacterLimits::holdTorque): a limp body slumps, swings its limbs and
+    // folds when nothing holds it; one that holds gives under a jolt and comes back.
+    float holdTorque = 0.f;
     std::optional<PhysicsMaterial> physicsMaterial;  // none: the collider gets no material
     LimitSettings lowTwist, highTwist, swing1, swing2;
     template <class V>
@@ -70,6 +74,7 @@ struct RagdollSettings {
         v("drag", drag);
         v("angularDrag", angularDrag);
         v("useGravity", useGravity);
+        v("holdTorque", holdTorque);
         v("physicsMaterial", physicsMaterial);
         v("lowTwist", lowTwist);
         v("highTwist", highTwist);
@@ -148,6 +153,11 @@ public:
     void SetParameters(const RagdollParameters* parameters);
     void SetDragParameters();
     void SetFlyParameters();
+    // How far the lowest-standing bone is above the rocket under it (a ray down from each bone;
+    // infinite when none is over the rocket).
+    float Clearance() const;
+    // Lowers the whole body by `drop` (a frozen body: its bones follow the root).
+    void Lower(float drop);
     void StarDrag();
     void StopDrag();
     void SetUpSpringFreeze();

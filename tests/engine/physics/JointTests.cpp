@@ -312,6 +312,49 @@ TEST(CharacterJoint, LimitsMeasureTheBodyAgainstItsConnectedBody) {
     EXPECT_NEAR(w.GetCharacterAngles(joint).x, 25.f, 1e-2f);
 }
 
+// The hold keeps the pose the joint had when its limits were set against a push below its
+// torque, gives under a larger one, and leads the body back once the push has passed.
+TEST(CharacterJoint, HoldTorqueKeepsThePoseItWasGivenAndReturnsToIt) {
+    PhysicsWorld w(NoGravity());
+    BodyDef def;
+    def.angularDrag = 0.f;
+    def.allowSleep = false;
+    const BodyId body = w.CreateBody(def);
+    ShapeDef shape;
+    shape.geometry = ShapeGeometry::Box({0.3f, 0.2f, 0.1f});
+    w.CreateShape(body, shape);
+    CharacterJointDef joint;
+    joint.body = body;
+    joint.limits.lowTwist.limit = -60.f;
+    joint.limits.highTwist.limit = 60.f;
+    joint.limits.swing1.limit = 60.f;
+    joint.limits.swing2.limit = 60.f;
+    const JointId id = w.CreateCharacterJoint(joint);
+    // Turned 10 degrees before the hold is set: that is the pose it keeps.
+    w.SetPose(body, Vector3(0.f), Quat::AngleAxis(10.f, {0, 0, 1}));
+    CharacterLimits limits = w.GetCharacterLimits(id);
+    limits.holdTorque = 2.f;
+    w.SetCharacterLimits(id, limits);
+    const float held = w.GetCharacterAngles(id).z;
+    struct Push {
+        float torque;  // N m about z
+        float most;    // the farthest the angle may stray, degrees
+        float least;   // and the least it must
+    };
+    for (const Push push : {Push{1.5f, 1.f, 0.f}, Push{4.f, 60.f, 10.f}}) {
+        float strayed = 0.f;
+        for (int i = 0; i < 100; ++i) {
+            w.AddTorque(body, {0.f, 0.f, push.torque}, ForceMode::Force);
+            w.Step(kDt);
+            strayed = std::max(strayed, std::fabs(w.GetCharacterAngles(id).z - held));
+        }
+        EXPECT_LE(strayed, push.most) << push.torque << " N m";
+        EXPECT_GE(strayed, push.least) << push.torque << " N m";
+        for (int i = 0; i < 200; ++i) w.Step(kDt);
+        EXPECT_NEAR(w.GetCharacterAngles(id).z, held, 1.f) << "after " << push.torque << " N m";
+    }
+}
+
 TEST(CharacterJoint, BouncinessThrowsTheBodyBackOffTheLimit) {
     for (float bounce : {0.f, 1.f}) {
         PhysicsWorld w(NoGravity());

@@ -65,10 +65,43 @@ TEST(Drag, LimbFollowsTheFingerByASpringAndFreezesInItsNewPoseAfterRelease) {
     EXPECT_EQ(CargoEnv::CountNamed(p.hand->gameObject(), "SpringConnectorDrag"), 1);
     EXPECT_FLOAT_EQ(p.hand->_joint->spring(), TunedDrag().jointStopperParameters.spring);
     EXPECT_EQ(p.hand->_joint->connectedBody(), &forearm);
+    env.engine->Frame();  // the body, lifted off the deck by the pull, is set down on it
     const Vector3 frozen = forearm.position();
     env.Frames(30);
     EXPECT_LT(glm::distance(forearm.position(), frozen), 1e-4f) << "the body stays in its new pose";
     EXPECT_GT(glm::distance(frozen, start), 0.2f);
+}
+
+// Before the launch nothing pulls the cargo down: a body lifted and let go is set down as high
+// over the rocket as it stood, instead of hanging there until the flight's gravity drops it.
+TEST(Drag, ABodyLetGoAboveTheDeckIsSetDownWhereItStood) {
+    CargoEnv env;
+    Passenger p = env.Add({0.f, 0.725f, 0.f});
+    env.Start();
+    auto lowest = [&p] {
+        float y = 1e9f;
+        for (const Ref<Bone>& b : p.ragdoll->Bones()) y = std::min(y, b->Physics()->rigidbody()->position().y);
+        return y;
+    };
+    const float standing = lowest();
+    const Vector2 at = env.ScreenOf(p.spine->transform().position());
+    env.Down(at);
+    env.engine->Frame();
+    ASSERT_EQ(p.drag->Dragged(), p.spine);
+    for (int i = 1; i <= 10; ++i) {
+        env.Move(at + Vector2(0.f, 12.f * i));
+        env.engine->Frame();
+    }
+    env.Frames(60);
+    const float lifted = lowest();
+    ASSERT_GT(lifted - standing, 0.05f) << "the finger lifted the whole body";
+    const float pelvisX = p.root->transform().position().x;
+    env.Up(at + Vector2(0.f, 120.f));
+    env.Frames(3);
+    EXPECT_NEAR(lowest(), standing, 0.01f);
+    EXPECT_NEAR(p.root->transform().position().x, pelvisX, 0.005f) << "set straight down";
+    env.Frames(30);
+    EXPECT_NEAR(lowest(), standing, 0.01f) << "and left there";
 }
 
 // However far the finger runs ahead, the limb it pulls stays on the body: the pull is bounded.
