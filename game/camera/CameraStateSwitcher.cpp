@@ -73,7 +73,7 @@ void CameraStateSwitcher::TryChangeState(CameraState* state, Callback onComplete
     Ref<Camera> camera(CameraHolder::Instance ? CameraHolder::Instance->MainCamera() : nullptr);
     if (state->transitionTime <= 0.f) {
         // No time to blend over: the state holds from now on.
-        Blend(from);
+        Settle();
         if (camera) camera->fieldOfView = state->fov;
         if (onComplete) onComplete();
         return;
@@ -88,15 +88,25 @@ void CameraStateSwitcher::TryChangeState(CameraState* state, Callback onComplete
         camera->fieldOfView = exact == 1 ? end : (exact == 0 ? *startFov : Mathf::LerpUnclamped(*startFov, end, eased));
     };
     core->onUpdate = [this, from] { Blend(from); };
-    Tween tween = Tween::Create(std::move(core)).SetUpdate(TweenUpdate::Physics).SetTarget(this);
-    if (onComplete) tween.OnComplete(std::move(onComplete));
+    // The tween's last step ends it without an update: the blend lands on the state's values
+    // there, not one step short of them. A newer transition still running writes after it.
+    core->onComplete = [this, onComplete = std::move(onComplete)] {
+        Settle();
+        if (onComplete) onComplete();
+    };
+    Tween::Create(std::move(core)).SetUpdate(TweenUpdate::Physics).SetTarget(this);
+}
+
+void CameraStateSwitcher::Settle() {
+    if (!_state) return;
+    _smoothSpeed = _state->smoothSpeed;
+    _smoothedPositionOffset = _state->positionOffset;
 }
 
 void CameraStateSwitcher::SetStateInstant(CameraState* state) {
     if (!state || state == _state) return;
     Enter(state);
-    _smoothSpeed = state->smoothSpeed;
-    _smoothedPositionOffset = state->positionOffset;
+    Settle();
     state->OnActivate();
 }
 

@@ -49,6 +49,7 @@ private:
     void SetStateInstant(CameraState* state);
     void Enter(CameraState* state);
     void Blend(const Transition& from);
+    void Settle();  // the current state's speed and offset, unblended
 
     CameraState* _state = nullptr;
     float _smoothSpeed = 0.f;

@@ -283,27 +283,33 @@ TEST(CameraStateSwitcherTest, TheCurrentStateAskedForAgainChangesNothing) {
 // A switch blends the speed and the offset with a smoothstep: at a quarter of a one-second
 // transition the weight is 0.15625, at half of it 0.5. The first switch starts from zero.
 TEST(CameraStateSwitcherTest, TheBlendIsASmoothstepOverTheTransition) {
-    Rig rig;
+    Rig rig(CameraManager::CameraMode::PhysicsBody, 20);
+    Time::SetFixedDeltaTime(0.05f);  // one step a frame, on the quarters
     rig.AddState(1.f, 1.f, 80.f, {0.f, 0.f, -8.f});
     rig.Start();
     struct Mark {
         int frames;
         float weight;
-    } marks[] = {{12, 0.15625f}, {13, 0.5f}, {25, 1.f}, {10, 1.f}};  // 0.24 s, 0.5 s, 1 s, after
-    // The blend's clock starts at the switch, in the first frame; the steps of later frames
-    // add their time: 0.25 s are 12.5 steps after it, so the marks sit on step ends nearby.
-    const float start = Time::time();
+    } marks[] = {{5, 0.15625f}, {5, 0.5f}, {10, 1.f}, {10, 1.f}};  // 0.25 s, 0.5 s, 1 s, after
     for (const Mark& m : marks) {
         rig.Frames(m.frames);
-        const float t = Mathf::Clamp01((Time::time() - start) / 1.f);
-        const float w = t * t * (3.f - 2.f * t);
-        EXPECT_NEAR(rig.states->SmoothSpeed(), w, 1e-4f) << Time::time() - start;
-        EXPECT_NEAR(rig.states->SmoothedPositionOffset().z, -8.f * w, 1e-3f);
+        EXPECT_NEAR(rig.states->SmoothSpeed(), m.weight, 1e-5f) << "at weight " << m.weight;
+        EXPECT_NEAR(rig.states->SmoothedPositionOffset().z, -8.f * m.weight, 1e-4f);
     }
     EXPECT_FLOAT_EQ(rig.camera->fieldOfView, 80.f);
-    EXPECT_FLOAT_EQ(CameraStateSwitcher::BlendFactor(0.5f, 1.f), 0.5f);
-    EXPECT_FLOAT_EQ(CameraStateSwitcher::BlendFactor(0.25f, 1.f), 0.15625f);
-    EXPECT_FLOAT_EQ(CameraStateSwitcher::BlendFactor(2.f, 1.f), 1.f);  // holds past its end
+}
+
+TEST(CameraStateSwitcherTest, TheBlendWeightIsASmoothstepThatHoldsItsEnds) {
+    struct Case {
+        float elapsed, transition, weight;
+    } cases[] = {
+        {0.25f, 1.f, 0.15625f}, {0.5f, 1.f, 0.5f}, {0.f, 1.f, 0.f},
+        {2.f, 1.f, 1.f},  // past its end it holds, it does not fall back
+        {0.f, 0.f, 1.f},  // a transition of no length is over at once
+        {1.f, 0.f, 1.f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CameraStateSwitcher::BlendFactor(c.elapsed, c.transition), c.weight) << c.elapsed << " of " << c.transition;
 }
 
 // An older, longer transition outlives the newer one: both completions come, and the field of
