@@ -241,6 +241,18 @@ TEST(CameraRotatorTest, TurnsTheYawTheShortWayAtItsSpeed) {
     }
 }
 
+TEST(CameraRotatorTest, RotateIsRelativeToTheRotationItStartedWith) {
+    Rig rig;
+    rig.cam->transform().SetEulerAngles({0.f, 30.f, 0.f});
+    rig.Start();  // the rotator takes its starting rotation as it wakes
+    Transform& t = rig.cam->transform();
+    rig.rotator->Rotate({10.f, 0.f, 0.f}, 0.5f);
+    rig.Frames(25);
+    EXPECT_NEAR(Quat::Angle(t.rotation(), Quat::Euler({10.f, 30.f, 0.f})), 0.f, 1e-2f);
+    rig.rotator->Rotate({10.f, 0.f, 0.f}, 0.5f);  // already there
+    EXPECT_EQ(Tween::KillTweensOf(t), 0);
+}
+
 // ---- the states ----
 
 TEST(CameraStateSwitcherTest, NextWrapsAndALostCurrentStateGoesBackToTheFirst) {
