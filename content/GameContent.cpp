@@ -8,6 +8,10 @@
 #include "engine/scene/SceneComponents.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/camera/CameraHolder.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraMover.h"
+#include "game/camera/CameraStateSwitcher.h"
 #include "game/cargo/Layers.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Generators.h"
@@ -27,8 +31,10 @@ using namespace engine;
 using namespace game;
 
 namespace {
-// The follow camera's offset from the rocket in flight (on the pad it is the scene's own).
+// The camera's offsets from the rocket: on the pad, and in flight, drawn back above the dial.
+constexpr Vector3 kPadFraming{0.f, 3.3f, -9.f};
 constexpr Vector3 kFlightFraming{0.f, 2.75f, -12.5f};
+constexpr float kCameraFov = 50.f;
 
 std::shared_ptr<Material> Flat(Color c, float emission = 0.f) {
     auto m = std::make_shared<Material>(ShaderKind::Lit);
@@ -258,6 +264,73 @@ FuelEffects& BuildEngineFlames(GameObject& bell) {
 
 void RegisterRocketTemplates(Engine& engine) { engine.RegisterTemplate("Rocket", BuildRocket); }
 
+namespace {
+// The camera's three ways of holding the rocket, shared by every build of the scene in one
+// engine like the game's other configuration.
+struct CameraRigStates {
+    FollowCameraState placing, flight, stopped;
+};
+CameraRigStates& RigStates() {
+    static PerEngine<CameraRigStates> states;
+    CameraRigStates& s = states.Get();
+    // On the pad: close, on the pad's framing, glued to the rocket, the cargo large enough to
+    // take with a finger.
+    s.placing.positionOffset = kPadFraming;
+    s.placing.smoothSpeed = 1.f;
+    s.placing.transitionTime = 0.f;
+    // In flight the minigame's dial covers the lower part of the screen: from the launch the
+    // camera draws back and down over a second and a half, so that the rocket and the fire
+    // under its nozzle sit above the dial, and it trails the climb by about a third of a second.
+    s.flight.positionOffset = kFlightFraming;
+    s.flight.smoothSpeed = 0.23f;
+    s.flight.transitionTime = 1.5f;
+    // At the verdict the camera stays where it is: the fly-away or the fall is seen from there.
+    s.stopped.positionOffset = kFlightFraming;
+    s.stopped.smoothSpeed = 0.f;
+    s.stopped.transitionTime = 0.f;
+    for (FollowCameraState* st : {&s.placing, &s.flight, &s.stopped}) st->fov = kCameraFov;
+    return s;
+}
+
+// The camera rig: its manager follows the level's rocket every physics step (the rocket is a
+// body), its states switch at the launch and at the verdict, and every new level starts again
+// from the pad's framing.
+void BuildCameraRig(Scene& scene, GameObject& follow, GameObject& mainCamera, PreparationState& prep,
+                    LevelLogic& levelLogic, GameEventsHolder& events) {
+    CameraRigStates& rig = RigStates();
+    GameObject& root = scene.Create("CameraRig");
+    auto& manager = root.Add<CameraManager>();
+    manager._mode = CameraManager::CameraMode::PhysicsBody;
+    auto& states = root.Add<CameraStateSwitcher>();
+    for (FollowCameraState* st : {&rig.placing, &rig.flight, &rig.stopped}) states._states.emplace_back("", st);
+    manager._states = &states;
+    manager._mover = &follow.Add<CameraMover>();
+    manager._holder = mainCamera.Get<CameraHolder>();
+
+    Ref<CameraManager> managerRef(&manager);
+    Ref<CameraStateSwitcher> statesRef(&states);
+    Ref<VirtualCamera> vcamRef(follow.Get<VirtualCamera>());
+    Ref<LevelLogic> levelRef(&levelLogic);
+    prep.onExit.AddPersistentListener([statesRef, &rig] {
+        if (statesRef) statesRef->TryToSetState(&rig.flight);
+    });
+    events.Ended.Subscribe([statesRef, &rig] {
+        if (statesRef) statesRef->TryToSetState(&rig.stopped);
+    });
+    levelLogic.Prepared.Subscribe([managerRef, statesRef, vcamRef, levelRef] {
+        if (!managerRef || !statesRef || !vcamRef || !levelRef) return;
+        RocketBase* rocket = levelRef->Rocket();
+        if (rocket)
+            managerRef->SetTarget(&rocket->transform());
+        else
+            managerRef->ResetTarget();
+        statesRef->SetFirstStateInstantly();
+        vcamRef->ForceCameraPosition(managerRef->GetTargetPosition() + statesRef->SmoothedPositionOffset(),
+                                     vcamRef->transform().rotation());
+    });
+}
+}  // namespace
+
 GameObjects BuildGameObjects(Scene& scene) {
     // Sky, light and the launch site.
     RenderSettings& rs = RenderSettings::Current();
@@ -293,24 +366,20 @@ GameObjects BuildGameObjects(Scene& scene) {
 
     GameObject& cam = scene.Create("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().SetPosition({0.f, 3.3f, -9.f});
+    cam.transform().SetPosition(kPadFraming);
     cam.transform().LookAt({0.f, 1.6f, -1.f});
     auto& camera = cam.Add<Camera>();
-    camera.fieldOfView = 50.f;
+    camera.fieldOfView = kCameraFov;
     auto& brain = cam.Add<CameraBrain>();
     brain.defaultBlendTime = 0.f;
-    Ref<Camera> cameraRef(&camera);
-    brain.applyFieldOfView = [cameraRef](float fov) {
-        if (cameraRef) cameraRef->fieldOfView = fov;
-    };
-    // Frames the rocket on its pad and follows it up once it climbs.
+    // The brain places the camera from the follow camera but leaves its field of view to the
+    // camera states, which tween it on the main camera. The follow camera has no target of its
+    // own: the camera rig moves its object, and the brain looks through it, with its shake.
     GameObject& follow = scene.Create("FollowCamera");
     follow.transform().SetRotation(cam.transform().rotation());
     follow.transform().SetPosition(cam.transform().position());
     auto& vcam = follow.Add<VirtualCamera>();
-    vcam.fieldOfView = 50.f;
-    vcam.body.followOffset = {0.f, 3.3f, -9.f};
-    vcam.body.damping = {0.f, 0.35f, 0.f};
+    vcam.fieldOfView = camera.fieldOfView;
 
     BuildCargoSceneObjects(scene, {&site, &camera, &vcam});
 
@@ -345,30 +414,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& rocketGenerator = level.Add<RocketGenerator>();
     levelLogic._rocketGenerator = &rocketGenerator;
     BuildSky(scene, levelLogic);
-    Ref<VirtualCamera> vcamRef(&vcam);
-    Ref<LevelLogic> levelRef(&levelLogic);
-    // In flight the minigame's dial covers the lower part of the screen: from the launch the
-    // camera draws back and down, so that the rocket and the fire under its nozzle sit above
-    // the dial. Each level starts again from the framing of the pad.
-    const Vector3 padFraming = vcam.body.followOffset;
-    prep.onExit.AddPersistentListener([vcamRef] {
-        if (!vcamRef) return;
-        Tween::To<Vector3>([vcamRef] { return vcamRef ? vcamRef->body.followOffset : kFlightFraming; },
-                           [vcamRef](const Vector3& v) {
-                               if (vcamRef) vcamRef->body.followOffset = v;
-                           },
-                           kFlightFraming, 1.5f, vcamRef.Get())
-            .SetEase(Ease::InOutSine);
-    });
-    levelLogic.Prepared.Subscribe([vcamRef, levelRef, padFraming] {
-        if (!vcamRef || !levelRef) return;
-        Tween::KillTweensOf(*vcamRef);
-        vcamRef->body.followOffset = padFraming;
-        RocketBase* rocket = levelRef->Rocket();
-        vcamRef->follow = rocket ? &rocket->transform() : nullptr;
-        if (rocket) vcamRef->ForceCameraPosition(rocket->transform().position() + vcamRef->body.followOffset,
-                                                 vcamRef->transform().rotation());
-    });
+    BuildCameraRig(scene, follow, cam, prep, levelLogic, holder);
 
     // Keeps the cargo in place around the rocket while it is placed.
     scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();
