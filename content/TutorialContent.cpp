@@ -48,9 +48,9 @@ void Passenger(Transform& parent, Vector2 at) {
 
 // One step of the prompt: a picture on the left, a few words on the right.
 Transform& Step(Transform& card, const char* name, float y, const char* words) {
-    GameObject& row = ui::CreateElement(card, name, RectDef::At({0.5f, 1.f}, {0.f, y}, {860.f, 170.f}));
-    Panel(row.transform(), "Well", RectDef::At({0.f, 0.5f}, {110.f, 0.f}, {200.f, 160.f}), kWell, 40.f).raycastTarget = false;
-    Text& text = Body(row.transform(), "Words", RectDef::At({0.f, 0.5f}, {560.f, 0.f}, {580.f, 150.f}), words, 54.f);
+    GameObject& row = ui::CreateElement(card, name, RectDef::At({0.5f, 1.f}, {0.f, y}, {860.f, 150.f}));
+    Panel(row.transform(), "Well", RectDef::At({0.f, 0.5f}, {110.f, 0.f}, {200.f, 140.f}), kWell, 40.f).raycastTarget = false;
+    Text& text = Body(row.transform(), "Words", RectDef::At({0.f, 0.5f}, {560.f, 0.f}, {580.f, 140.f}), words, 54.f);
     text.alignment = TextAlign::Left;
     return *row.transform().Find("Well");
 }
@@ -61,32 +61,31 @@ CanvasGroup& TapsPrompt(Transform& parent) {
     auto& group = prompt.Add<CanvasGroup>();
     group.interactable = false;
     group.blocksRaycasts = false;  // the touch it waits for is one of the level beneath
-    Image& card = Panel(prompt.transform(), "Card", RectDef::At({0.5f, 1.f}, {0.f, -500.f}, {940.f, 640.f}), kCard, 56.f, 16.f,
+    Image& card = Panel(prompt.transform(), "Card", RectDef::At({0.5f, 1.f}, {0.f, -435.f}, {940.f, 480.f}), kCard, 56.f, 16.f,
                         0.3f);
     card.raycastTarget = false;
     Transform& face = card.transform();
-    Heading(face, "Title", RectDef::At({0.5f, 1.f}, {0.f, -62.f}, {800.f, 90.f}), "How to fly", 70.f, Darker(kPurple, 0.5f));
 
     // 1: a hand drags a passenger up into place.
-    Transform& drag = Step(face, "DragStep", -205.f, "Drag the passengers into place");
+    Transform& drag = Step(face, "DragStep", -87.f, "Drag the passengers into place");
     Passenger(drag, {-20.f, -6.f});
-    GameObject& dragHand = Hand(drag, "Hand", {10.f, -40.f});
+    GameObject& dragHand = Hand(drag, "Hand", {10.f, -28.f});
     dragHand.transform().SetLocalScale(Vector3{0.6f, 0.6f, 1.f});
     Animator& dragMove = dragHand.Add<Animator>();
     dragMove.AddState("Drag", StateEnd::Loop)
-        .LocalPosition("", {{0.f, Vector3{10.f, -50.f, 0.f}}, {0.9f, Vector3{50.f, 20.f, 0.f}}, {1.4f, Vector3{50.f, 20.f, 0.f}},
-                            {1.6f, Vector3{10.f, -50.f, 0.f}}},
+        .LocalPosition("", {{0.f, Vector3{10.f, -28.f, 0.f}}, {0.9f, Vector3{50.f, 18.f, 0.f}}, {1.4f, Vector3{50.f, 18.f, 0.f}},
+                            {1.6f, Vector3{10.f, -28.f, 0.f}}},
                        KeyShape::Smooth);
     dragMove.defaultState = "Drag";
 
     // 2: the LAUNCH button.
-    Transform& launch = Step(face, "LaunchStep", -380.f, "Press LAUNCH");
+    Transform& launch = Step(face, "LaunchStep", -240.f, "Press LAUNCH");
     Image& button = Panel(launch, "Launch", RectDef::Centered({170.f, 80.f}), kOrange, 26.f, 8.f);
     button.raycastTarget = false;
     Heading(button.transform(), "Label", RectDef::Stretch(8.f), "LAUNCH!", 34.f, Darker(kOrange, 0.5f));
 
     // 3: a strip of zones, the arrow over the green, a hand tapping.
-    Transform& tap = Step(face, "TapStep", -555.f, "Tap when the arrow is over the green");
+    Transform& tap = Step(face, "TapStep", -393.f, "Tap when the arrow is over the green");
     const Color zones[] = {Color::Hex(0xff4d5a), Color::Hex(0xff9a3c), Color::Hex(0xffd23f), Color::Hex(0x3dd06a),
                            Color::Hex(0xffd23f), Color::Hex(0xff9a3c), Color::Hex(0xff4d5a)};
     for (int i = 0; i < 7; ++i)

@@ -165,10 +165,11 @@ void AutoplayModule::WatchLevel(double now) {
 
 bool AutoplayModule::ReadingTutorial(double now) {
     if (!_tutorial && now < _lookForTutorialUntil) _tutorial = FindObjectOfType<game::Tutorial>();
-    if (!_tutorial || !_tutorial->IsStarted()) return false;
-    // The prompt fades in, then pauses the game; the bot reads it a moment, and its next touch
-    // (whatever the level asks of it next) is the one that ends it.
-    if (!game::LevelState::IsPaused()) return true;
+    if (!_tutorial || _tutorial->IsClosed()) return false;
+    // Placed, the tutorial starts on its first frame; its prompt fades in, then pauses the game.
+    // The bot reads it a moment, and its next touch (whatever the level asks of it next) is the
+    // one that ends it.
+    if (!_tutorial->IsStarted() || !game::LevelState::IsPaused()) return true;
     if (_tutorialShownAt < 0.0) _tutorialShownAt = now;
     return now - _tutorialShownAt + 1e-9 < kSettleSeconds;
 }
