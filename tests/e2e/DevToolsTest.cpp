@@ -4,11 +4,13 @@
 // only under --dev-tools: there it flies to their wins the levels a weak finger loses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "engine/render/ImageIO.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +29,15 @@ std::string Bytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Whether the left margin of the debug window's card shows, halfway up the screen.
+bool CardAtMiddle(const fs::path& png) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!engine::ReadPng(png.string(), w, h, px, nullptr)) return false;
+    const uint8_t* p = &px[(static_cast<size_t>(h / 2) * w + w * 140 / 1080) * 4];  // the card's left margin
+    return std::abs(p[0] - 0xff) < 8 && std::abs(p[1] - 0xf8) < 8 && std::abs(p[2] - 0xec) < 8;
+}
+
 std::vector<fs::path> Screenshots(const fs::path& dir) {
     std::vector<fs::path> out;
     for (const auto& f : fs::directory_iterator(dir))
@@ -38,14 +49,18 @@ std::vector<fs::path> Screenshots(const fs::path& dir) {
 
 TEST(DevToolsTest, F12WritesTheFrameIntoTheDataDirectoryOnlyUnderDevTools) {
     const fs::path work = TempPath("f12");
-    std::ofstream(work / "keys.txt") << "# the game scene is up by then, its level started\n9 key F12\n";
+    // Three quick taps on the handle's strip along the top left edge open the debug window;
+    // F12 half a second later. The window shows in the frames before and is left out of the shot.
+    std::ofstream(work / "keys.txt") << "5.0 down 90 1898\n5.02 up 90 1898\n5.06 down 90 1898\n5.08 up 90 1898\n"
+                                        "5.12 down 90 1898\n5.14 up 90 1898\n5.6 key F12\n";
     for (bool tools : {true, false}) {
         SCOPED_TRACE(tools ? "--dev-tools" : "a player's game");
         const fs::path data = work / (tools ? "tools" : "player");
         const fs::path capture = work / (tools ? "tools.png" : "player.png");
-        e2e::RunResult r = e2e::Exec("--headless --autoplay --seed 2 --seconds 9.1 --data-dir " + data.string() +
-                                     " --input " + (work / "keys.txt").string() + " --capture 9:" + capture.string() +
-                                     (tools ? " --dev-tools" : ""));
+        const fs::path before = work / (tools ? "tools-before.png" : "player-before.png");
+        e2e::RunResult r = e2e::Exec("--headless --autoplay --seed 2 --seconds 5.7 --data-dir " + data.string() +
+                                     " --input " + (work / "keys.txt").string() + " --capture 5.6:" + capture.string() +
+                                     " --capture 5.5:" + before.string() + (tools ? " --dev-tools" : ""));
         ASSERT_EQ(r.code, 0) << r.err;
         const std::vector<fs::path> shots = Screenshots(data);
         if (!tools) {
@@ -58,6 +73,9 @@ TEST(DevToolsTest, F12WritesTheFrameIntoTheDataDirectoryOnlyUnderDevTools) {
         EXPECT_EQ(name.size(), std::string("Screen2024_03_09_14_05_07_0042.png").size()) << name;
         EXPECT_NE(r.err.find("Screen capture: " + shots[0].string()), std::string::npos) << r.err;
         EXPECT_EQ(Bytes(shots[0]), Bytes(capture)) << "F12 and --capture drew different frames";
+        // The window's card before the shot; the game in it.
+        EXPECT_TRUE(CardAtMiddle(before)) << "the debug window did not open";
+        EXPECT_FALSE(CardAtMiddle(shots[0])) << "the debug window, tagged to be left out, is in the shot";
     }
 }
 
