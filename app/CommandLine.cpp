@@ -46,6 +46,9 @@ std::string HelpText() {
            "                     the widest a fixed or character joint came apart over the level, and the farthest\n"
            "                     a bone of the cargo strayed in the rocket's frame from LAUNCH to the verdict (the\n"
            "                     second after each penalty or jolt left out, the cargo's poses taken afresh after it)\n"
+           "  --dev-tools        the testers' tools: a hidden debug window (three quick taps on the top left\n"
+           "                     corner; restart, next level, god mode, coins) and F12 for a screenshot\n"
+           "                     Screen<date>.png in the data directory\n"
            "  --state-hash       at exit print `state <16 hex digits>`, a hash of the scene and the saved data\n"
            "  --version          print the version and exit\n"
            "  --help             print this help and exit\n";
@@ -156,6 +159,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.autoplayDrags = *v;
             dragsGiven = true;
+        } else if (a == "--dev-tools") {
+            o.devTools = true;
         } else if (a == "--physics-stats") {
             o.physicsStats = true;
         } else if (a == "--state-hash") {

@@ -16,6 +16,7 @@
 #include "engine/scene/RenderModule.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiModule.h"
+#include "game/services/DevTools.h"
 #include "tools/autoplay/AutoplayBot.h"
 #include "tools/autoplay/PhysicsStats.h"
 
@@ -132,6 +133,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
         engine.AddModule<AudioModule>();  // silent device headless; advances after rendering
+        game::DevTools::SetEnabled(o.devTools);  // before the scenes: their builders ask
         try {
             content::Install(engine, assets);
             // After the physics module the content installs: each of its steps reads the step's outcome.

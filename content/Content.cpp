@@ -5,6 +5,7 @@
 #include "content/PhysicsTemplates.h"
 #include "content/PopupContent.h"
 #include "content/Scenes.h"
+#include "content/TutorialContent.h"
 #include "engine/assets/Resources.h"
 #include "game/game_flow/Configs.h"
 
@@ -17,6 +18,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     game::CheckConfigs();  // before any scene: bad data stops here, with nothing saved yet
     RegisterScenes(engine);
     RegisterPopupTemplates(engine);
+    RegisterTutorialTemplate(engine);
     RegisterPhysicsTemplates(engine);
     RegisterRocketTemplates(engine);
     RegisterCargoTemplates(engine);

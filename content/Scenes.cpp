@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 
 #include "content/BootContent.h"
+#include "content/DevToolsContent.h"
+#include "content/TutorialContent.h"
 #include "content/GameContent.h"
 #include "content/MinigameContent.h"
 #include "game/game_flow/GameState.h"
@@ -33,6 +35,7 @@ void BuildBootScene(Scene& scene) {
     // Scene content of later subsystems is added below.
     BuildSoundContent(scene);
     BuildBootContent(scene);
+    BuildDevTools(nullptr);
 }
 
 std::vector<SceneBuilder> GameSceneSteps() {
@@ -45,7 +48,11 @@ std::vector<SceneBuilder> GameSceneSteps() {
     auto parts = std::make_shared<Parts>();
     return {
         [](Scene& scene) { BuildSoundContent(scene); },
-        [parts](Scene& scene) { parts->hud = BuildScreenInterface(scene); },
+        [parts](Scene& scene) {
+            parts->hud = BuildScreenInterface(scene);
+            if (parts->hud.popupsParent) BuildTutorialPlacer(parts->hud.popupsParent->transform());
+            BuildDevTools(parts->hud.canvas ? &parts->hud.canvas->transform() : nullptr);
+        },
         [parts](Scene&) {
             ScreenInterface& hud = parts->hud;
             parts->fuel = hud.fuelGauge ? BuildFuelGauge(*hud.fuelGauge) : nullptr;

@@ -7,6 +7,7 @@
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
+#include "game/services/DevTools.h"
 #include "game/services/VantrelIntegration.h"
 #include "game/skins/LockedHandlers.h"
 #include "game/skins/UnlockManager.h"
@@ -115,6 +116,7 @@ void GameLogic::LevelWin() {
 
 void GameLogic::LevelFail(FailCause cause) {
     if (!Events().IsStarted) return;
+    if (DevTools::GodMode()) return;  // a tester flies the level to its end
     _failCause = cause;  // before Defeat: its subscribers may ask why
     Events().OnDefeat();
     InvokeAtTime(3.f, [this] { LevelFailPopup(); });

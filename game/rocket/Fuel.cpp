@@ -2,6 +2,7 @@
 
 #include "game/game_flow/Configs.h"
 #include "game/common/LevelState.h"
+#include "game/services/DevTools.h"
 
 namespace game {
 
@@ -52,8 +53,8 @@ void FuelStorage::OnInited() {
 
 Routine FuelStorage::Decreasing() {
     while (Amount && Amount->Value() > 0.f) {
-        // The game stands still while paused: no fuel burns then.
-        if (!LevelState::IsPaused())
+        // The game stands still while paused: no fuel burns then; nor in a tester's god mode.
+        if (!LevelState::IsPaused() && !DevTools::GodMode())
             RemoveFuel(ConfigHandler::Main()->rocket.fuel.decreaseRate);
         co_await NextFrame{};
     }

@@ -137,6 +137,9 @@ void AutoplayModule::WatchLevel(double now) {
         _startTime = now;
         _levelNumber = static_cast<int>(game::GlobalParameters::DoubleLevelNumber());
         _awaitingVerdict = true;
+        _lookForTutorialUntil = now + 0.5;
+        _tutorial = nullptr;
+        _tutorialShownAt = -1.0;
     } else if (!started && _wasStarted) {
         _endTime = now;
     }
@@ -174,6 +177,17 @@ void AutoplayModule::WatchLevel(double now) {
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.
     if (static_cast<int>(_verdicts.size()) >= _options.levels) _finishing = true;
+}
+
+bool AutoplayModule::ReadingTutorial(double now) {
+    if (!_tutorial && now < _lookForTutorialUntil) _tutorial = FindObjectOfType<game::Tutorial>();
+    if (!_tutorial || _tutorial->IsClosed()) return false;
+    // Placed, the tutorial starts on its first frame; its prompt fades in, then pauses the game.
+    // The bot reads it a moment, and its next touch (whatever the level asks of it next) is the
+    // one that ends it.
+    if (!_tutorial->IsStarted() || !game::LevelState::IsPaused()) return true;
+    if (_tutorialShownAt < 0.0) _tutorialShownAt = now;
+    return now - _tutorialShownAt + 1e-9 < kSettleSeconds;
 }
 
 bool AutoplayModule::PlanButtonPress(double now) {
@@ -416,6 +430,7 @@ void AutoplayModule::PollInput(Input& input) {
         FeedStroke(input);
         return;
     }
+    if (ReadingTutorial(now)) return;
     if (PlanDrags(now)) {
         FeedStroke(input);
         return;

@@ -30,6 +30,7 @@
 #include "game/common/LevelState.h"
 #include "game/minigame/FuelMinigame.h"
 #include "game/ui/GamePopups.h"
+#include "game/ui/Tutorial.h"
 
 namespace tools {
 
@@ -78,6 +79,8 @@ private:
     bool PlanDrags(double now);
     void PlanRandomDrags(const game::RagdollHandler& ragdoll);
     void FeedStroke(engine::Input& input);
+    // True while a tutorial prompt is up and the bot, as a person reading it, holds its finger.
+    bool ReadingTutorial(double now);
     game::StartGameButton* Launch();
     game::FuelMinigame* Minigame();
 
@@ -122,6 +125,9 @@ private:
     double _draggedLevelStart = -1.0;  // the level whose cargo was placed
     engine::Ref<game::StartGameButton> _launch;
     engine::Ref<game::FuelMinigame> _minigame;
+    engine::Ref<game::Tutorial> _tutorial;
+    double _lookForTutorialUntil = -1.0;  // a tutorial is placed within moments of a level start
+    double _tutorialShownAt = -1.0;       // when its prompt had faded in and paused the game
     engine::Ref<game::Popup> _verdictPopup;  // the last verdict's popup
     bool _awaitingWinPopup = false;  // a win told by the unlock popup: the win popup still to come
     bool _finishing = false;  // the last verdict is in; its popup still to close

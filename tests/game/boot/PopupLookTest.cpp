@@ -9,6 +9,7 @@
 #include "content/Scenes.h"
 #include "engine/render/ImageIO.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/Tutorial.h"
 #include "tests/game/boot/BootTestSupport.h"
 
 using namespace boottest;
@@ -64,6 +65,10 @@ private:
         GameLogic& logic = *GameLogic::Instance;
         co_await At(1.3);
         CloseTop();  // the start popup: the level starts
+        co_await At(2.1);
+        // The first level is a tutorial one: a player's first touch ends its prompt, and with
+        // it the prompt's pause, before any pause of their own.
+        if (auto* tutorial = FindObjectOfType<Tutorial>()) tutorial->EndTutorial();
         co_await At(2.2);
         logic.SetPause();
         co_await At(3.2);
