@@ -12,6 +12,7 @@
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/ScriptableEventsProvider.h"
+#include "game/input/InputReaders.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/rocket/PlayerPositionAdjuster.h"
@@ -169,6 +170,19 @@ FuelEffects& BuildEngineFlames(GameObject& bell) {
 
 void RegisterRocketTemplates(Engine& engine) { engine.RegisterTemplate("Rocket", BuildRocket); }
 
+namespace {
+// The desktop keys of a level: Return presses what the screen offers (PLAY, LAUNCH, CONTINUE,
+// TRY AGAIN), Space pauses and resumes, the arrows are bound to the camera's turns. Escape is
+// the screen's own back. The commands are set here, before the reader's first frame.
+void BuildGameKeys(Scene& scene) {
+    auto& keys = scene.Create("Keys").Add<KeyInputReader>();
+    keys.SetStartGameCommand(std::make_shared<MainButtonCommand>());
+    keys.SetPauseResumeCommand(std::make_shared<PauseResumeCommand>());
+    keys.RotateLeftCommand = std::make_shared<RotateCommand>(-90.f);
+    keys.RotateRightCommand = std::make_shared<RotateCommand>(90.f);
+}
+}  // namespace
+
 GameObjects BuildGameObjects(Scene& scene) {
     // Sky, light and the launch site.
     RenderSettings& rs = RenderSettings::Current();
@@ -285,6 +299,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;
     logic._states = &handler;
+    BuildGameKeys(scene);
     return {&prep, &flight};
 }
 
