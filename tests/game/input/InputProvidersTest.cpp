@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiModule.h"
 #include "tests/game/input/InputTestSupport.h"
 
 using namespace inputtest;
@@ -128,6 +132,41 @@ TEST(SwipeInputProvider, NeverBeyondThirtyEitherWay) {
         env.Frame();
         EXPECT_EQ(swipe.Value(), 0.f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The joystick gives the direction from its centre to the finger, at most 1 long; the torsion
+// provider scales it by s and its per-axis factors (-1 inverts an axis, 0 ignores it), and
+// reads zero once the finger lifts.
+TEST(TorsionInputProvider, TheJoysticksDirectionScaledPerAxis) {
+    InputEnv env(2.f);
+    env.engine->AddModule<UiModule>();
+    Canvas& canvas = ui::CreateCanvas("Canvas");
+    // 400 x 400 design pixels centred at (540, 400) of the 1080 x 1920 screen.
+    Image& area = ui::CreateImage(canvas.transform(), "Stick", RectDef::At({0.5f, 0.f}, {0.f, 400.f}, {400.f, 400.f}));
+    auto& stick = area.gameObject().Add<Joystick>();
+    auto& torsion = env.engine->CreateObject("Torsion").Add<TorsionInputProvider>();
+    torsion._joystick = &stick;
+    torsion._directions = {-1.f, 0.f};
+    env.Frame();
+
+    env.Down({640.f, 400.f});  // half way to the right edge
+    env.Frame();
+    EXPECT_NEAR(stick.Direction().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(stick.Direction().y, 0.f, 1e-4f);
+    EXPECT_NEAR(torsion.Value().x, -1.f, 1e-4f);
+    EXPECT_EQ(torsion.Value().y, 0.f);
+    env.Move({540.f, 1400.f});  // far above: full length straight up
+    env.Frame();
+    EXPECT_NEAR(stick.Direction().y, 1.f, 1e-4f);
+    EXPECT_NEAR(stick.Direction().x, 0.f, 1e-4f);
+    env.Up({540.f, 1400.f});
+    env.Frame();
+    EXPECT_EQ(stick.Direction(), Vector2(0.f));
+    EXPECT_EQ(torsion.Value(), Vector2(0.f));
 }
 
 }  // namespace
