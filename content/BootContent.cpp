@@ -6,6 +6,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/game_flow/BootLoader.h"
+#include "game/input/InputReaders.h"
 #include "game/skins/GradientColorize.h"
 #include "game/ui/Popup.h"
 
@@ -39,10 +40,13 @@ public:
     }
 };
 
+// Return accepts the terms on a desktop, as a click on ACCEPT does.
+void BuildBootKeys(Scene& scene) {
+    scene.Create("Keys").Add<game::KeyInputReader>().SetStartGameCommand(std::make_shared<MainButtonCommand>());
+}
 }  // namespace
 
 BootScreen BuildBootContent(Scene& scene) {
-    (void)scene;  // the builders below make their objects in the scene being built
     BootScreen boot;
     Canvas& canvas = ui::CreateCanvas("BootCanvas");
     Transform& root = canvas.transform();
@@ -109,6 +113,7 @@ BootScreen BuildBootContent(Scene& scene) {
     auto& view = loadingGroup.Add<LoadingBarView>();
     view._loader = &main;
     view._group = &loadingFade;
+    BuildBootKeys(scene);
     return boot;
 }
 

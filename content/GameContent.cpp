@@ -18,6 +18,7 @@
 #include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/ScriptableEventsProvider.h"
 #include "game/flight/SkyboxHandler.h"
+#include "game/input/InputReaders.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "game/rocket/PlayerPositionAdjuster.h"
@@ -329,6 +330,17 @@ void BuildCameraRig(Scene& scene, GameObject& follow, GameObject& mainCamera, Pr
                                      vcamRef->transform().rotation());
     });
 }
+
+// The desktop keys of a level: Return presses what the screen offers (PLAY, LAUNCH, CONTINUE,
+// TRY AGAIN), Space pauses and resumes, the arrows are bound to the camera's turns. Escape is
+// the screen's own back. The commands are set here, before the reader's first frame.
+void BuildGameKeys(Scene& scene) {
+    auto& keys = scene.Create("Keys").Add<KeyInputReader>();
+    keys.SetStartGameCommand(std::make_shared<MainButtonCommand>());
+    keys.SetPauseResumeCommand(std::make_shared<PauseResumeCommand>());
+    keys.RotateLeftCommand = std::make_shared<RotateCommand>(-90.f);
+    keys.RotateRightCommand = std::make_shared<RotateCommand>(90.f);
+}
 }  // namespace
 
 GameObjects BuildGameObjects(Scene& scene) {
@@ -423,6 +435,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;
     logic._states = &handler;
+    BuildGameKeys(scene);
     return {&prep, &flight};
 }
 

@@ -529,6 +529,30 @@ void BuildUnlockPopup(GameObject& root) {
 
 }  // namespace
 
+namespace {
+// The buttons that take a popup on: the way forwards on each card that has one.
+constexpr const char* kMainButtonNames[] = {"PlayButton", "ContinueButton", "RetryButton", "AcceptButton"};
+
+bool Press(Button* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return false;
+    button->onClick.Invoke();
+    return true;
+}
+}  // namespace
+
+bool PressMainButton() {
+    game::BaseScreen* screen = game::PopupsHandler::GetScreen();
+    if (game::Popup* top = screen ? screen->TopPopup() : nullptr) {
+        if (top->IsClosed()) return false;
+        for (Button* button : top->gameObject().GetAllInChildren<Button>())
+            for (const char* name : kMainButtonNames)
+                if (button->gameObject().name == name) return Press(button);
+        return false;
+    }
+    auto* launch = FindObjectOfType<game::StartGameButton>();
+    return launch && Press(launch->_button.Get());
+}
+
 int FlightStars(int shipments, int delivered) {
     const int lost = shipments - delivered;
     if (lost <= 0) return 3;

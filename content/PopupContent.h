@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/camera/Commands.h"
 
 namespace content {
 
@@ -23,6 +24,18 @@ inline constexpr const char* kPopupNames[] = {"StartGamePopup", "PausePopup", "S
                                               "LosePopup",      "LicensePopup", "UnlockPopup"};
 // The terms-of-use page the terms popup links to.
 inline constexpr const char* kTermsOfUseUrl = "https://liftload.app/terms";
+
+// Presses the main button of what the screen shows, as a click on it would: the top popup's
+// (PLAY, CONTINUE, TRY AGAIN, ACCEPT; a popup without one, or one already closing, takes no
+// press), or with no popup open the launch button while it shows. Returns whether a button
+// was pressed.
+bool PressMainButton();
+
+// The Return key's command.
+class MainButtonCommand : public game::ICommand {
+public:
+    void Execute() override { PressMainButton(); }
+};
 
 // Registers every popup template once per engine.
 void RegisterPopupTemplates(engine::Engine& engine);

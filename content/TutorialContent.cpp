@@ -4,6 +4,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/camera/Commands.h"
 #include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/ui/Tutorial.h"
@@ -138,6 +139,9 @@ private:
         if (!info || !info->isTutorial || !_parent) return;
         GameObject* copy = Instantiate(kTutorialTemplate, _parent.Get());
         _tutorial = copy ? copy->Get<game::Tutorial>() : nullptr;
+        // Space does nothing while the tutorial shows: its own touch ends it, and it resumes
+        // only the pause it made.
+        game::PauseResumeCommand::SetBlocker(_tutorial.Get());
     }
     Ref<game::Tutorial> _tutorial;
     SubscriptionBag _subs;

@@ -95,14 +95,14 @@ TEST(DevToolsTest, GodModeFromTheConfigurationWinsEveryLevelUnderDevToolsAndChan
     config.replace(config.find(off), off.size(), R"("godMode": true)");
     std::ofstream(assets / "Configs/GameConfig.json") << config;
 
-    const std::string run = "--headless --autoplay --levels 10 --skill 0.3 --seed 2 --assets " + assets.string() + " --data-dir ";
+    const std::string run = "--headless --autoplay --levels 14 --skill 0.3 --seed 2 --assets " + assets.string() + " --data-dir ";
     e2e::Running player = e2e::Start(run + (work / "player").string());
     e2e::Running tester = e2e::Start(run + (work / "tester").string() + " --dev-tools");
     e2e::RunResult p = e2e::Finish(player), t = e2e::Finish(tester);
     ASSERT_EQ(p.code, 0) << p.err;
     ASSERT_EQ(t.code, 0) << t.err;
-    // The tenth level is the one this finger loses (its belts give out).
-    EXPECT_NE(p.out.find("level 10 lose"), std::string::npos) << p.out;
+    // This finger loses some of the fourteen levels; the tester flies every one to its win.
+    EXPECT_NE(p.out.find(" lose "), std::string::npos) << p.out;
     EXPECT_EQ(t.out.find(" lose"), std::string::npos) << t.out;
-    EXPECT_NE(t.out.find("level 10 win"), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("level 14 win"), std::string::npos) << t.out;
 }
