@@ -3,6 +3,7 @@
 #include "content/PopupContent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/camera/CameraManagerDebug.h"
 #include "game/services/DevTools.h"
 
 namespace content {
@@ -46,6 +47,8 @@ void BuildDevTools(Transform* canvas) {
     GameObject& key = Engine::Current().CreateObject("ScreenshotKey");
     key.Add<game::ScreenshotKey>();
     if (!canvas) return;
+    // E and Q step the camera rig through its states, for a tester framing a shot.
+    Engine::Current().CreateObject("CameraDebug").Add<game::CameraManagerDebug>();
     game::DebugWindow& window = BuildDebugWindow(*canvas);
     // The handle: a clear hit area with a small "DEV" tag that shows while the window is open.
     GameObject& handle = ui::CreateElement(*canvas, "DebugWindowHandle", RectDef::At({0.f, 1.f}, {90.f, -22.f}, {180.f, 44.f}));

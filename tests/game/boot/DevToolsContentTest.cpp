@@ -4,6 +4,7 @@
 #include "content/DevToolsContent.h"
 #include "content/GameContent.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/camera/CameraManagerDebug.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/Progress.h"
 #include "game/services/DevTools.h"
@@ -104,6 +105,7 @@ TEST(DevToolsContentTest, WithoutTheToolsThereIsNoHandleAndGodModeInTheConfigura
         SCOPED_TRACE(enabled ? "--dev-tools" : "a player's game");
         DevEnv g(enabled);
         EXPECT_EQ(g.Handle() != nullptr, enabled);
+        EXPECT_EQ(FindObjectOfType<CameraManagerDebug>(true) != nullptr, enabled) << "the camera's debug keys";
         ConfigHandler::Main()->player.godMode = true;  // as a configuration asset could say
         g.Frames(30);
         ASSERT_FALSE(g.InTopPopup("Window/Card/PlayButton") == nullptr);
