@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "tests/e2e/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -26,18 +27,7 @@ struct BotRun {
 
 class AutoplayTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        std::error_code ec;
-        for (const fs::path& p : _dirs) fs::remove_all(p, ec);
-    }
-
-    fs::path FreshDir() {
-        static std::mt19937_64 rng(std::random_device{}());
-        fs::path p = fs::temp_directory_path() / ("liftload-autoplay-" + std::to_string(rng()));
-        fs::create_directories(p);
-        _dirs.push_back(p);
-        return p;
-    }
+    fs::path FreshDir() { return _dirs.Make(); }
 
     BotRun Play(const std::string& args) {
         BotRun r;
@@ -58,7 +48,7 @@ protected:
     }
 
 private:
-    std::vector<fs::path> _dirs;
+    e2e::TempDirs _dirs{"liftload-autoplay-"};
 };
 
 struct Verdict {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -53,5 +54,29 @@ inline RunResult Exec(const std::string& args) {
     Running running = Start(args);
     return Finish(running);
 }
+
+// Fresh directories under the system's temp folder, each named after the test's prefix and
+// removed when the owner goes.
+class TempDirs {
+public:
+    explicit TempDirs(std::string prefix) : _prefix(std::move(prefix)) {}
+    TempDirs(const TempDirs&) = delete;
+    TempDirs& operator=(const TempDirs&) = delete;
+    ~TempDirs() {
+        std::error_code ec;
+        for (const std::filesystem::path& p : _dirs) std::filesystem::remove_all(p, ec);
+    }
+    std::filesystem::path Make() {
+        static std::mt19937_64 rng(std::random_device{}());
+        std::filesystem::path p = std::filesystem::temp_directory_path() / (_prefix + std::to_string(rng()));
+        std::filesystem::create_directories(p);
+        _dirs.push_back(p);
+        return p;
+    }
+
+private:
+    std::string _prefix;
+    std::vector<std::filesystem::path> _dirs;
+};
 
 }  // namespace e2e

@@ -24,23 +24,13 @@ constexpr const char* kFirstReward = "PassengerAstronaut";
 
 class SkinUnlockTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        std::error_code ec;
-        for (const fs::path& p : _dirs) fs::remove_all(p, ec);
-    }
-    fs::path FreshDir() {
-        static std::mt19937_64 rng(std::random_device{}());
-        fs::path p = fs::temp_directory_path() / ("liftload-skins-" + std::to_string(rng()));
-        fs::create_directories(p);
-        _dirs.push_back(p);
-        return p;
-    }
+    fs::path FreshDir() { return _dirs.Make(); }
     static e2e::RunResult Bot(const fs::path& dir, const std::string& more) {
         return e2e::Exec("--headless --autoplay --skill 1 --seed 1 --data-dir " + dir.string() + " " + more);
     }
 
 private:
-    std::vector<fs::path> _dirs;
+    e2e::TempDirs _dirs{"liftload-skins-"};
 };
 
 struct UnlockLine {
