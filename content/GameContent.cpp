@@ -12,6 +12,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMover.h"
 #include "game/camera/CameraStateSwitcher.h"
+#include "game/camera/GameView.h"
 #include "game/cargo/Layers.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/Generators.h"
@@ -54,10 +55,6 @@ GameObject& Part(GameObject& parent, const char* name, Mesh mesh, std::shared_pt
     return go;
 }
 
-// The height at which the sky is a full night: the flights of the later levels climb beyond
-// it, the first one more than half way.
-constexpr float kNightHeight = 4.f;
-
 // The rocket stays on its pad's spot in flight (only its covered distance grows), so the
 // clouds go down past it instead: the layer sinks `_parallax` units for every unit climbed.
 class CloudLayer : public Behaviour {
@@ -71,17 +68,6 @@ public:
 private:
     Vector3 _start{0.f};
 };
-
-// The day over the pad turning into a violet night sky as the rocket climbs, stars coming out
-// over the second half of the climb.
-SkyParameters DaylightToNight() {
-    SkyParameters sky;
-    sky.colors = {{"_TopColor", Color::Hex(0x3b8cff), Color::Hex(0x0a0f33), kNightHeight},
-                  {"_HorizonColor", Color::Hex(0xbfe6ff), Color::Hex(0x4a2f7d), kNightHeight},
-                  {"_BottomColor", Color::Hex(0xe9f6ff), Color::Hex(0x22184f), kNightHeight}};
-    sky.stars = {Color(1.f, 0.97f, 0.88f, 0.f), Color(0.f, 0.f, 0.f, 1.f), 0.4f * kNightHeight, kNightHeight};
-    return sky;
-}
 
 // A field of still, soft points behind the rocket, nearer than the fog begins. The points are
 // laid out by a fixed sequence, and the system is seeded before it is switched on, so the field
@@ -132,16 +118,17 @@ void BuildPassingClouds(Scene& scene) {
     }
 }
 
-// The sky over the flight: every level starts in the pad's daylight and darkens with the
-// climb. Clouds sink past the rocket as it goes.
-void BuildSky(Scene& scene, LevelLogic& levelLogic) {
-    auto& sky = scene.Create("Sky").Add<SkyboxHandler>();
+// The sky over the flight: the level's view (its asset's sky and fog, shown by the controller
+// when it prepares the level) darkens it with the climb and fades the stars in. Clouds sink
+// past the rocket as it goes.
+GameView& BuildSky(Scene& scene) {
+    GameObject& go = scene.Create("Sky");
+    auto& sky = go.Add<SkyboxHandler>();
     sky._starsPlane = &BuildStarField(scene);
     BuildPassingClouds(scene);
-    Ref<SkyboxHandler> skyRef(&sky);
-    levelLogic.Prepared.Subscribe([skyRef] {
-        if (skyRef) skyRef->Initialize(DaylightToNight());
-    });
+    auto& view = go.Add<GameView>();
+    view._skyboxHandler = &sky;
+    return view;
 }
 
 // A flame's particles blend over what lies behind them rather than adding to it: added light
@@ -351,11 +338,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     sky->SetColor("_HorizonColor", Color::Hex(0xbfe6ff));
     sky->SetColor("_BottomColor", Color::Hex(0xe9f6ff));
     sky->SetColor("_StarColor", Color(1.f, 1.f, 1.f, 0.f));
-    rs.skybox = sky;
-    rs.fog = true;
-    rs.fogColor = Color::Hex(0xbfe6ff);
-    rs.fogStartDistance = 25.f;
-    rs.fogEndDistance = 90.f;
+    rs.skybox = sky;  // the fog comes with each level's view
     rs.ambientSkyColor = Color::Hex(0xb8c6e0);
     rs.ambientGroundColor = Color::Hex(0x8a8070);
 
@@ -425,7 +408,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& levelLogic = level.Add<LevelLogic>();
     auto& rocketGenerator = level.Add<RocketGenerator>();
     levelLogic._rocketGenerator = &rocketGenerator;
-    BuildSky(scene, levelLogic);
+    GameView& view = BuildSky(scene);
     BuildCameraRig(scene, follow, cam, prep, levelLogic, holder);
 
     // Keeps the cargo in place around the rocket while it is placed.
@@ -435,6 +418,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& logic = game.Add<GameLogic>();
     logic._events = &holder;
     logic._states = &handler;
+    logic._view = &view;
     BuildGameKeys(scene);
     return {&prep, &flight};
 }

@@ -4,8 +4,8 @@
 
 namespace game {
 
-void GameView::SetVisual(const GameViewParameters& parameters) {
-    if (_skyboxHandler) _skyboxHandler->Initialize(parameters.Sky());
+void GameView::SetVisual(const GameViewParameters& parameters, std::string_view source) {
+    if (_skyboxHandler) _skyboxHandler->Initialize(parameters.Sky(), source);
     parameters.Fog().Apply();
 }
 

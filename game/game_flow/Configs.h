@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/belts/BeltParameters.h"
+#include "game/camera/GameViewParameters.h"
 #include "game/flight/FlightParameters.h"
 #include "game/common/ObjectConfig.h"
 #include "game/minigame/FuelMinigameParameters.h"
@@ -84,6 +85,9 @@ public:
     FuelMinigameBarParameters minigameBar;
     int rewardCoins = 0;                 // paid when the win popup closes
     int rewardKeys = 0;
+    // The level's sky and fog, shown when the level is prepared; a level asset without one
+    // gets the defaults (the sky's colours left as they are, no fog).
+    GameViewParameters view;
 
     template <class V>
     void Fields(V& v) {
@@ -95,6 +99,7 @@ public:
         v("minigameBar", minigameBar);
         v("rewardCoins", rewardCoins);
         v("rewardKeys", rewardKeys);
+        v("view", view);
     }
 };
 

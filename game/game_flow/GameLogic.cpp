@@ -64,6 +64,7 @@ void GameLogic::PrepareGame() {
     Events().OnPreparing();
     if (LevelLogic::Instance) LevelLogic::Instance->OnGamePreparing();
     _startTime = Time::Now();
+    if (LevelInfo* info = LevelLogic::Info(); info && _view) _view->SetVisual(info->view, info->Path());
 }
 
 void GameLogic::StartGame() {

@@ -2,6 +2,7 @@
 // The game controller: runs the level loop of the game scene.
 #include <vector>
 
+#include "game/camera/GameView.h"
 #include "game/common/ExtendedMono.h"
 #include "game/common/GameEventsHolder.h"
 #include "game/common/LevelState.h"
@@ -25,6 +26,7 @@ public:
 
     Ref<GameStateHandler> _states;  // set by the game scene's builder
     Ref<GameEventsHolder> _events;  // set by the game scene's builder
+    Ref<GameView> _view;            // set by the game scene's builder; may be absent
 
     GameStateHandler& States() const { return *_states; }
     GameEventsHolder& Events() const { return *_events; }

@@ -6,6 +6,8 @@
 
 #include "content/GameContent.h"
 #include "engine/assets/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/scene/RenderSettings.h"
 #include "engine/scene/RenderModule.h"
 #include "engine/ui/UiModule.h"
 #include "game/game_flow/Configs.h"
@@ -38,4 +40,33 @@ TEST(GameSceneTest, TheFirstLevelStandsOnThePadAndLaunches) {
     EXPECT_GT(rocket->Movement()->CoveredDistance(), 0.f);
     env.Capture("game_scene_flight");
     env.engine->Frame();
+}
+
+// The sky at the ground is the prepared level's own: a day level and a dawn level differ, each
+// showing its asset's ground colours, with the asset's fog.
+TEST(GameSceneTest, EachLevelShowsItsOwnSkyAtTheGround) {
+    Color horizons[2];
+    const int levels[] = {0, 3};  // Level01 at day, Level04 at dawn
+    for (int i = 0; i < 2; ++i) {
+        SceneEnv env(levels[i]);
+        env.engine->RunFrames(2);  // the first prepares the level, the sky's routines run on
+        LevelInfo* info = LevelLogic::Info();
+        ASSERT_NE(info, nullptr);
+        const auto& colors = info->view.Sky().colors;
+        ASSERT_FALSE(colors.empty());
+        const std::shared_ptr<Material>& sky = RenderSettings::Current().skybox;
+        ASSERT_NE(sky, nullptr);
+        for (const SkyColorParameters& entry : colors) {
+            const Color shown = sky->GetColor(entry.name);
+            EXPECT_NEAR(shown.r, entry.startColor.r, 1e-4f) << entry.name;
+            EXPECT_NEAR(shown.g, entry.startColor.g, 1e-4f) << entry.name;
+            EXPECT_NEAR(shown.b, entry.startColor.b, 1e-4f) << entry.name;
+        }
+        horizons[i] = sky->GetColor("_HorizonColor");
+        EXPECT_TRUE(RenderSettings::Current().fog);
+        EXPECT_EQ(RenderSettings::Current().fogColor, info->view.Fog().color);
+        env.Capture(i == 0 ? "game_scene_day" : "game_scene_dawn");
+        env.engine->Frame();
+    }
+    EXPECT_GT(horizons[1].r - horizons[1].b, horizons[0].r - horizons[0].b);  // the dawn's warmer horizon
 }

@@ -9,6 +9,7 @@
 #include "content/SoundContent.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioModule.h"
+#include "game/camera/GameView.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/GameLogic.h"
 #include "game/game_flow/LevelLogic.h"
@@ -25,16 +26,24 @@
 using namespace game;
 
 namespace {
+// Keeps every view the controller shows, in order.
+struct RecordingView : GameView {
+    std::vector<GameViewParameters> shown;
+    void SetVisual(const GameViewParameters& parameters, std::string_view) override { shown.push_back(parameters); }
+};
+
 struct LoopEnv : gametest::GameEnv {
     std::filesystem::path root = dir / "assets";
     GameLogic* logic = nullptr;
     GameEventsHolder* events = nullptr;
+    RecordingView* view = nullptr;
     std::vector<std::string> log;
     SoundConfig sounds;  // "Win" and "Lose" only, so the effects alive tell which was played
 
     // `skins`: the unlock configuration's list; none by default, as the game ships today.
+    // `views[i]`, where given, is the view of main level i.
     explicit LoopEnv(int tutorials = 2, int mains = 5, bool random = false,
-                     nlohmann::json skins = nlohmann::json::array()) {
+                     nlohmann::json skins = nlohmann::json::array(), std::vector<nlohmann::json> views = {}) {
         std::filesystem::create_directories(root / "Configs");
         std::filesystem::create_directories(root / "Levels");
         nlohmann::json levels = {{"$type", "LevelsConfig"}, {"randomLevel", random}, {"main", nlohmann::json::array()},
@@ -44,7 +53,9 @@ struct LoopEnv : gametest::GameEnv {
             levels["tutorial"].push_back("Levels/T" + std::to_string(i));
         }
         for (int i = 0; i < mains; ++i) {
-            std::ofstream(root / ("Levels/M" + std::to_string(i) + ".json")) << R"({"$type": "LevelInfo"})";
+            nlohmann::json level = {{"$type", "LevelInfo"}};
+            if (i < static_cast<int>(views.size())) level["view"] = views[i];
+            std::ofstream(root / ("Levels/M" + std::to_string(i) + ".json")) << level.dump();
             levels["main"].push_back("Levels/M" + std::to_string(i));
         }
         std::ofstream(root / "Configs/LevelsConfig.json") << levels.dump();
@@ -101,6 +112,7 @@ struct LoopEnv : gametest::GameEnv {
             auto& l = game.Add<GameLogic>();
             l._events = &holder;
             l._states = &handler;
+            l._view = view = &game.Add<RecordingView>();
             logic = &l;
             events = &holder;
             for (const char* name : {"Preparing", "Started", "Victory", "Defeat", "Ended"}) {
@@ -376,4 +388,40 @@ TEST(LevelStateTest, AnswersNoLevelWithoutAControllerAndFollowsTheOneThatLives) 
     g.Frames(1);
     EXPECT_EQ(LevelState::Events(), nullptr);
     LevelState::Win();  // the controller is gone: nothing to follow
+}
+
+// Every preparation shows the prepared level's view once: the first level's own sky and fog,
+// then the same again for its retry, then the defaults of a level asset that has none.
+TEST(GameLogicTest, EachPreparationShowsThePreparedLevelsViewOnce) {
+    nlohmann::json dusk = {
+        {"Sky", {{"colors", {{{"name", "_TopColor"}, {"startColor", "#FF8000"}, {"endColor", "#000010"}, {"distance", 6}}}}}},
+        {"Fog", {{"enabled", true}, {"color", "#102030"}, {"startDistance", 4}, {"endDistance", 40}}}};
+    LoopEnv g(0, 2, false, nlohmann::json::array(), {dusk});
+    auto isDusk = [](const GameViewParameters& v) {
+        return v.Sky().colors.size() == 1 && v.Sky().colors[0].name == "_TopColor" &&
+               v.Sky().colors[0].startColor == Color::Hex(0xff8000) && v.Sky().colors[0].distance == 6.f &&
+               v.Fog().enabled && v.Fog().color == Color::Hex(0x102030) && v.Fog().startDistance == 4.f &&
+               v.Fog().endDistance == 40.f;
+    };
+    g.StartLevel();
+    ASSERT_EQ(g.view->shown.size(), 1u);
+    EXPECT_TRUE(isDusk(g.view->shown[0]));
+    g.logic->LevelFail();
+    g.Frames(3 * 60 + 2);
+    ASSERT_NE(dynamic_cast<LosePopup*>(g.Top()), nullptr);
+    g.CloseTop();  // the retry prepares the same level again
+    g.StartLevel();
+    ASSERT_EQ(g.view->shown.size(), 2u);
+    EXPECT_TRUE(isDusk(g.view->shown[1]));
+    g.WinAndGoOn();
+    g.StartLevel();
+    ASSERT_EQ(g.view->shown.size(), 3u);
+    const GameViewParameters& plain = g.view->shown[2];
+    const GameViewParameters defaults;
+    EXPECT_EQ(plain.Sky().enabled, defaults.Sky().enabled);
+    EXPECT_TRUE(plain.Sky().colors.empty());
+    EXPECT_FALSE(plain.Fog().enabled);
+    EXPECT_EQ(plain.Fog().color, defaults.Fog().color);
+    EXPECT_EQ(plain.Fog().startDistance, defaults.Fog().startDistance);
+    EXPECT_EQ(plain.Fog().endDistance, defaults.Fog().endDistance);
 }
