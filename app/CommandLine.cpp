@@ -42,6 +42,9 @@ std::string HelpText() {
            "  --drags MODE       with --autoplay, the cargo before LAUNCH: place (each shipment tidied into place,\n"
            "                     the default), none (LAUNCH untouched) or random (one or two drags of random handles\n"
            "                     by up to 0.15 m each way)\n"
+           "  --store MODE       with --autoplay: off (the default) or buy (at each level's start the bot opens the\n"
+           "                     store when the coins pay for a look, buys the cheapest, prints\n"
+           "                     `buy <ID> <price> <coins left>` and closes the store)\n"
            "  --physics-stats    at each verdict print `physics <LEVELNUM> joint_gap_max <m> cargo_moved_max <m>`:\n"
            "                     the widest a fixed or character joint came apart over the level, and the farthest\n"
            "                     a bone of the cargo strayed in the rocket's frame from LAUNCH to the verdict (the\n"
@@ -57,7 +60,7 @@ std::string HelpText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    bool levelsGiven = false, skillGiven = false, dragsGiven = false;
+    bool levelsGiven = false, skillGiven = false, dragsGiven = false, storeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -159,6 +162,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.autoplayDrags = *v;
             dragsGiven = true;
+        } else if (a == "--store") {
+            auto* v = value("off or buy");
+            if (!v) return r;
+            if (*v != "off" && *v != "buy") {
+                r.error = "--store: expected off or buy, got '" + *v + "'";
+                return r;
+            }
+            o.autoplayStoreBuy = *v == "buy";
+            storeGiven = true;
         } else if (a == "--dev-tools") {
             o.devTools = true;
         } else if (a == "--physics-stats") {
@@ -175,8 +187,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     // Without the bot these would be silently ignored, which hides a mistyped command.
-    if ((levelsGiven || skillGiven || dragsGiven) && !o.autoplay)
-        r.error = std::string(levelsGiven ? "--levels" : skillGiven ? "--skill" : "--drags") + ": only with --autoplay";
+    if ((levelsGiven || skillGiven || dragsGiven || storeGiven) && !o.autoplay)
+        r.error = std::string(levelsGiven ? "--levels" : skillGiven ? "--skill" : dragsGiven ? "--drags" : "--store") +
+                  ": only with --autoplay";
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "content/CargoContent.h"
 #include "content/PopupContent.h"
 #include "content/SkinContent.h"
+#include "content/StoreContent.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Meshes.h"
 #include "engine/scene/SceneComponents.h"
@@ -386,6 +387,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     skins.Add<PlayerSkinHandler>();
     skins.Add<RocketSkinHandler>();
     skins.Add<UnlockManager>();
+    AddStoreHandlers(skins);
 
     // The game's spine. Subscribers come before the controller, whose first frame starts the
     // first level.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "content/Painter.h"
+#include "content/StoreContent.h"
 #include "engine/render/Texture.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Animator.h"
@@ -17,6 +18,7 @@
 #include "game/common/LevelState.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
+#include "game/skins/StorePopup.h"
 #include "game/skins/UnlockManager.h"
 #include "game/ui/GamePopups.h"
 
@@ -238,9 +240,16 @@ Button& BigButton(Transform& parent, std::string_view name, const RectDef& rect,
 }
 
 Button& IconButton(Transform& parent, std::string_view name, const RectDef& rect, Color face, IconKind kind, float iconScale) {
+    return IconButton(parent, name, rect, face, Icon(kind), iconScale);
+}
+
+Button& IconButton(Transform& parent, std::string_view name, const RectDef& rect, Color face, std::shared_ptr<Sprite> icon,
+                   float iconScale) {
     Button& b = ui::CreateButton(parent, name, rect, face, "");
     const float edge = std::round(rect.sizeDelta.y * 0.11f);
-    IconImage(b.transform(), "Icon", RectDef::Centered(rect.sizeDelta * iconScale, {0.f, edge * 0.5f}), kind);
+    Image& img = ui::CreateImage(b.transform(), "Icon", RectDef::Centered(rect.sizeDelta * iconScale, {0.f, edge * 0.5f}),
+                                 Color::White(), std::move(icon));
+    img.raycastTarget = false;
     return b;
 }
 
@@ -252,6 +261,23 @@ Toggle& Switch(Transform& parent, std::string_view name, const RectDef& rect) {
     Image& on = IconImage(track.transform(), "On", RectDef::Stretch(), IconKind::SwitchOn);
     toggle.graphic = &on;
     return toggle;
+}
+
+// A rounded inset on the card showing a coin and a number.
+Text& CoinCounter(Transform& face, Vector2 position, Vector2 size, std::string initial) {
+    Image& well = Panel(face, "Coins", RectDef::At({0.5f, 1.f}, position, size), kWell, size.y * 0.5f);
+    IconImage(well.transform(), "Coin", RectDef::At({0.f, 0.5f}, {size.y * 0.5f + 6.f, 0.f}, Vector2{size.y - 16.f}),
+              IconKind::Coin);
+    Text& value = Body(well.transform(), "Value", RectDef::Stretch(), std::move(initial), size.y * 0.5f);
+    value.rectTransform()->Set([&] {
+        RectDef r = RectDef::Stretch();
+        r.anchorMin = {0.f, 0.f};
+        r.sizeDelta = {-(size.y + 30.f), -16.f};
+        r.anchoredPosition = {(size.y + 10.f) * 0.5f, 0.f};
+        return r;
+    }());
+    value.wrap = false;
+    return value;
 }
 
 }  // namespace look
@@ -317,23 +343,6 @@ void Bind(Button& button, P& popup, Op op) {
     });
 }
 
-// A rounded inset on the card showing a coin and a number.
-Text& CoinCounter(Transform& face, Vector2 position, Vector2 size, std::string initial) {
-    Image& well = Panel(face, "Coins", RectDef::At({0.5f, 1.f}, position, size), kWell, size.y * 0.5f);
-    IconImage(well.transform(), "Coin", RectDef::At({0.f, 0.5f}, {size.y * 0.5f + 6.f, 0.f}, Vector2{size.y - 16.f}),
-              IconKind::Coin);
-    Text& value = Body(well.transform(), "Value", RectDef::Stretch(), std::move(initial), size.y * 0.5f);
-    value.rectTransform()->Set([&] {
-        RectDef r = RectDef::Stretch();
-        r.anchorMin = {0.f, 0.f};
-        r.sizeDelta = {-(size.y + 30.f), -16.f};
-        r.anchoredPosition = {(size.y + 10.f) * 0.5f, 0.f};
-        return r;
-    }());
-    value.wrap = false;
-    return value;
-}
-
 // ---- start: shown at every level start; closing it starts the level ----
 void BuildStartGamePopup(GameObject& root) {
     Card card;
@@ -343,7 +352,8 @@ void BuildStartGamePopup(GameObject& root) {
         ShowLive(*title->Get<Text>(), [] { return LevelTitle(game::GlobalParameters::DoubleLevelNumber()); });
     Body(*card.face, "Hint", RectDef::At({0.5f, 1.f}, {0.f, -205.f}, {780.f, 150.f}),
          "Ready for lift-off? Tap when the arrow swings over green to keep your rocket fuelled!", 46.f);
-    Bind(BigButton(*card.face, "PlayButton", RectDef::At({0.5f, 0.f}, {-95.f, 130.f}, {520.f, 170.f}), kGreen, "PLAY"), popup,
+    StoreButton(*card.face, RectDef::At({0.5f, 0.f}, {-290.f, 130.f}, {170.f, 170.f}));
+    Bind(BigButton(*card.face, "PlayButton", RectDef::At({0.5f, 0.f}, {0.f, 130.f}, {370.f, 170.f}), kGreen, "PLAY"), popup,
          &Popup::Close);
     Bind(IconButton(*card.face, "SettingsButton", RectDef::At({0.5f, 0.f}, {290.f, 130.f}, {170.f, 170.f}), kBlue,
                     IconKind::Gear),
@@ -456,7 +466,8 @@ void BuildWinPopup(GameObject& root) {
     coins.alignment = TextAlign::Left;
     coins.wrap = false;
     popup._cointsCount = &coins;
-    Bind(BigButton(face, "ContinueButton", RectDef::At({0.5f, 0.f}, {0.f, 140.f}, {600.f, 170.f}), kGreen, "CONTINUE"), popup,
+    StoreButton(face, RectDef::At({0.5f, 0.f}, {-275.f, 140.f}, {170.f, 170.f}));
+    Bind(BigButton(face, "ContinueButton", RectDef::At({0.5f, 0.f}, {95.f, 140.f}, {500.f, 170.f}), kGreen, "CONTINUE"), popup,
          &Popup::Close);
 }
 
@@ -525,6 +536,13 @@ void BuildUnlockPopup(GameObject& root) {
     popup._progressVisualizer = &filler;
     popup._text = &Heading(well.transform(), "Percent", RectDef::Stretch(8.f), "0%", 64.f, Darker(kGreen, 0.55f));
     Body(face, "Hint", RectDef::At({0.5f, 0.f}, {0.f, 120.f}, {740.f, 110.f}), "Win levels to unlock a new look!", 48.f);
+}
+
+// ---- store: the looks for coins, above the start or the win popup ----
+void BuildStorePopup(GameObject& root) {
+    Card card;
+    auto& popup = MakePopup<game::StorePopup>(root, card, kStoreCardSize, {0.f, -20.f}, kGold, "Store");
+    BuildStoreCard(popup, *card.face);
 }
 
 }  // namespace
@@ -605,6 +623,8 @@ void RegisterPopupTemplates(Engine& engine) {
     engine.RegisterTemplate("LosePopup", BuildLosePopup);
     engine.RegisterTemplate("LicensePopup", BuildLicensePopup);
     engine.RegisterTemplate("UnlockPopup", BuildUnlockPopup);
+    engine.RegisterTemplate("StorePopup", BuildStorePopup);
+    RegisterStoreTemplates(engine);
 }
 
 }  // namespace content

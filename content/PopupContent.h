@@ -1,5 +1,5 @@
 #pragma once
-// The game's popups as templates (start, pause, settings, win, lose, terms, unlock), and the look they
+// The game's popups as templates (start, pause, settings, win, lose, terms, unlock, store), and the look they
 // share with the boot screen and the game screen's interface: the palette, the icons painted
 // at run time, titles, body texts, panels and buttons.
 //
@@ -20,8 +20,8 @@
 namespace content {
 
 // The popups the game opens by name; each is a template of that name.
-inline constexpr const char* kPopupNames[] = {"StartGamePopup", "PausePopup", "SettingsPopup", "WinPopup",
-                                              "LosePopup",      "LicensePopup", "UnlockPopup"};
+inline constexpr const char* kPopupNames[] = {"StartGamePopup", "PausePopup",   "SettingsPopup", "WinPopup",
+                                              "LosePopup",      "LicensePopup", "UnlockPopup",   "StorePopup"};
 // The terms-of-use page the terms popup links to.
 inline constexpr const char* kTermsOfUseUrl = "https://liftload.app/terms";
 
@@ -122,6 +122,11 @@ engine::Button& BigButton(engine::Transform& parent, std::string_view name, cons
 // A square button showing an icon instead of a label.
 engine::Button& IconButton(engine::Transform& parent, std::string_view name, const engine::RectDef& rect, Color face,
                            IconKind kind, float iconScale = 0.62f);
+// The same with a picture of its own.
+engine::Button& IconButton(engine::Transform& parent, std::string_view name, const engine::RectDef& rect, Color face,
+                           std::shared_ptr<engine::Sprite> icon, float iconScale = 0.62f);
+// A rounded inset on a card showing a coin and a number; returns the number's text.
+engine::Text& CoinCounter(engine::Transform& face, engine::Vector2 position, engine::Vector2 size, std::string initial);
 // An on/off switch: a grey track with the knob on the left, a green one with the knob on the
 // right while it is on.
 engine::Toggle& Switch(engine::Transform& parent, std::string_view name, const engine::RectDef& rect);

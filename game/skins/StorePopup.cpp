@@ -11,6 +11,7 @@ namespace game {
 // ---------------------------------------------------------------- popup
 
 void StorePopup::Open() {
+    SoundPlayer::PlaySoundFx("Click");
     if (GameScreen::Instance) GameScreen::Instance->OpenPopup<StorePopup>("StorePopup", false, nullptr);
 }
 

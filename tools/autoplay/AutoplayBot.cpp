@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/StoreContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -95,6 +96,23 @@ const game::RangeElement* BestZone(const game::RangeHandler& ranges) {
         if (p >= bestProgress) {
             bestProgress = p;
             best = r.Get();
+        }
+    }
+    return best;
+}
+
+// The look the store's buy buttons offer that the coins pay for, the cheapest of the kinds
+// (the first kind's on equal prices): each kind's offer is its cheapest locked look, so no
+// other look of that kind is cheaper.
+const game::UnlockableItemData* CheapestAffordable(game::LockedElement* kindOut) {
+    const game::UnlockableItemData* best = nullptr;
+    for (game::LockedElement kind : {game::LockedElement::Player, game::LockedElement::Rocket}) {
+        const game::SkinItemsHandler* handler = game::SkinItemsHandler::Of(kind);
+        const game::UnlockableItemData* item = handler ? game::StorePopup::OfferedItem(*handler) : nullptr;
+        if (!item || item->priceValue > game::Economy::CoinsCount()) continue;
+        if (!best || item->priceValue < best->priceValue) {
+            best = item;
+            if (kindOut) *kindOut = kind;
         }
     }
     return best;
@@ -202,8 +220,14 @@ bool AutoplayModule::PlanButtonPress(double now) {
         if ((control = FindButton(p->gameObject(), "ContinueButton", at))) target = Target::Continue;
     } else if (auto* p = OpenPopup<game::LosePopup>()) {
         if ((control = FindButton(p->gameObject(), "RetryButton", at))) target = Target::Retry;
+    } else if (auto* p = OpenPopup<game::StorePopup>()) {
+        control = PlanStore(*p, at, target);
     } else if (auto* p = OpenPopup<game::StartGamePopup>()) {
-        if ((control = FindButton(p->gameObject(), "PlayButton", at))) target = Target::Play;
+        if (_options.storeBuy && _storeVisitedFrom.Get() != p && CheapestAffordable(nullptr) &&
+            (control = FindButton(p->gameObject(), content::kStoreButtonName, at)))
+            target = Target::Store;
+        else if ((control = FindButton(p->gameObject(), "PlayButton", at)))
+            target = Target::Play;
     } else if (game::StartGameButton* s = Launch()) {
         game::GameLogic* logic = game::GameLogic::Instance;
         const Button* b = s->_button.Get();
@@ -234,7 +258,46 @@ bool AutoplayModule::PlanButtonPress(double now) {
     _pendingPoint = at;
     _pendingTarget = target;
     _seenControl = nullptr;
+    if (target == Target::Store) {  // one visit per start popup
+        _storeVisitedFrom = OpenPopup<game::StartGamePopup>();
+        _bought = false;
+        _buying = nullptr;
+    }
+    if (target == Target::StoreBuy) _buying = _offer;
     return true;
+}
+
+const void* AutoplayModule::PlanStore(game::StorePopup& store, Vector2& at, Target& target) {
+    if (_buying) {
+        // The buy button was pressed: what it bought, if anything, shows now.
+        if (!_buying->IsLocked()) {
+            const auto* look = dynamic_cast<const game::StoreSkinItemData*>(_buying);
+            char line[160];
+            std::snprintf(line, sizeof line, "buy %s %d %d", look && !look->skin.empty() ? look->skin.c_str() : _buying->id.c_str(),
+                          _buying->priceValue, static_cast<int>(game::Economy::CoinsCount()));
+            _out(line);
+        }
+        _buying = nullptr;
+        _bought = true;
+    }
+    game::LockedElement kind = game::LockedElement::Player;
+    const game::UnlockableItemData* item = _bought ? nullptr : CheapestAffordable(&kind);
+    if (item) {
+        for (const game::StorePanel& panel : store._panels) {
+            if (panel.elementType != kind || !panel.image) continue;
+            if (panel.id == store._numberOfSelected) break;
+            // Its tab first: the buy button sells the shown kind's look.
+            if (const Button* tab = FindButton(panel.image->gameObject(), panel.image->gameObject().name, at)) return tab;
+            return nullptr;
+        }
+        if (const Button* buy = FindButton(store.gameObject(), content::kStoreBuyButtonName, at)) {
+            _offer = item;
+            target = Target::StoreBuy;
+            return buy;
+        }
+        return nullptr;
+    }
+    return FindButton(store.gameObject(), content::kStoreCloseButtonName, at);
 }
 
 void AutoplayModule::PlanMinigameTap(double now) {

@@ -16,7 +16,11 @@
 // verdict. A win that shows the unlock popup first (the next look and how close it is) is told
 // by that popup, and a line `unlock <percent> <game time>` follows the verdict, with the
 // popup's percentage and the game clock's time when it was seen;
-// the popup closes by itself and the win popup follows it. After `levels` verdicts the bot
+// the popup closes by itself and the win popup follows it. With the store mode on, each
+// start popup first opens the store when a look is for sale that the coins pay for: the bot
+// picks the cheapest of the two kinds' offers (the passengers' on equal prices), taps its tab
+// and the buy button, prints `buy <ID> <price> <coins left>` with the skin's ID, and closes
+// the store again (one purchase a visit) before PLAY. After `levels` verdicts the bot
 // closes the last verdict's popup, as a player would (that pays a win's reward), then asks the
 // engine to quit.
 #include <cstdint>
@@ -29,6 +33,7 @@
 #include "game/cargo/Drag.h"
 #include "game/common/LevelState.h"
 #include "game/minigame/FuelMinigame.h"
+#include "game/skins/StorePopup.h"
 #include "game/ui/GamePopups.h"
 #include "game/ui/Tutorial.h"
 
@@ -43,6 +48,7 @@ struct AutoplayOptions {
     int levels = 1;      // verdicts before quitting, 1 or more
     double skill = 1.0;  // 0..1: 1 taps over the best zone, lower adds a timing lag, 0 never taps
     DragMode drags = DragMode::Place;
+    bool storeBuy = false;  // buys the cheapest look it can afford at each level's start
     // The farthest a random drag moves its handle along each screen axis (metres).
     static constexpr float kRandomDragReach = 0.15f;
 };
@@ -69,9 +75,12 @@ public:
     static constexpr double kMaxTapLag = 0.6;
 
 private:
-    enum class Target { None, Accept, Play, Launch, Continue, Retry, Minigame };
+    enum class Target { None, Accept, Play, Launch, Continue, Retry, Minigame, Store, StoreBuy };
     void WatchLevel(double now);
     bool PlanButtonPress(double now);
+    // The store's next control: the tab of the cheapest look the coins pay for, its buy button,
+    // or the close button once bought (or with nothing to buy).
+    const void* PlanStore(game::StorePopup& store, engine::Vector2& at, Target& target);
     void PlanMinigameTap(double now);
     void Press(engine::Input& input, engine::Vector2 screen);
     // The cargo's drags for the level being prepared, once per level; false when there are none
@@ -129,6 +138,10 @@ private:
     double _lookForTutorialUntil = -1.0;  // a tutorial is placed within moments of a level start
     double _tutorialShownAt = -1.0;       // when its prompt had faded in and paused the game
     engine::Ref<game::Popup> _verdictPopup;  // the last verdict's popup
+    engine::Ref<game::Popup> _storeVisitedFrom;  // the start popup whose store visit is made
+    const game::UnlockableItemData* _offer = nullptr;   // the look the buy button about to be pressed sells
+    const game::UnlockableItemData* _buying = nullptr;  // the look whose buy button was pressed
+    bool _bought = false;  // this visit's purchase is made
     bool _awaitingWinPopup = false;  // a win told by the unlock popup: the win popup still to come
     bool _finishing = false;  // the last verdict is in; its popup still to close
     bool _quit = false;

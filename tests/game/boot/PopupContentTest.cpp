@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/Progress.h"
+#include "game/skins/StorePopup.h"
 #include "game/skins/UnlockManager.h"
 #include "tests/game/boot/BootTestSupport.h"
 
@@ -32,6 +33,7 @@ TEST(PopupContentTest, EveryPopupIsListedOpensWithItsClassScalesInAndCloses) {
              PopupCase{"LosePopup", [](Popup* p) { return dynamic_cast<LosePopup*>(p) != nullptr; }},
              PopupCase{"LicensePopup", [](Popup* p) { return dynamic_cast<LicensePopup*>(p) != nullptr; }},
              PopupCase{"UnlockPopup", [](Popup* p) { return dynamic_cast<UnlockPopup*>(p) != nullptr; }},
+             PopupCase{"StorePopup", [](Popup* p) { return dynamic_cast<StorePopup*>(p) != nullptr; }},
          }) {
         EXPECT_EQ(PopupsHandler::GetPopup(c.name), c.name) << c.name << " is not listed or has no template";
         Popup* opened = nullptr;
