@@ -262,6 +262,21 @@ private:
     }
 };
 
+// A press on a locked look buys nothing and says nothing; its lock gives a little shake, so
+// the finger sees it was felt.
+class LockNudge : public Behaviour, public PointerDownHandler {
+public:
+    Ref<game::StoreElementButton> _button;
+    Ref<GameObject> _lock;
+
+    void OnPointerDown(const PointerEvent&) override {
+        const game::UnlockableItemData* item = _button ? _button->Container() : nullptr;
+        if (!item || !_lock || !item->IsLocked()) return;
+        Tween::KillTweensOf(_lock->transform(), true);
+        Tween::PunchRotation(_lock->transform(), {0.f, 0.f, 24.f}, 0.45f, 8, 0.7f);
+    }
+};
+
 // ---------------------------------------------------------------- the card
 
 StoreLook::Tile BuildTile(Transform& parent, int index, Vector2 at) {
@@ -279,7 +294,10 @@ StoreLook::Tile BuildTile(Transform& parent, int index, Vector2 at) {
     button._icon = &icon;
 
     GameObject& locker = ui::CreateElement(t, "Locker", RectDef::Stretch());
-    Picture(locker.transform(), "Lock", RectDef::At({1.f, 1.f}, {-36.f, -36.f}, {72.f, 72.f}), StorePicture::Lock);
+    Image& lock = Picture(locker.transform(), "Lock", RectDef::At({1.f, 1.f}, {-36.f, -36.f}, {72.f, 72.f}), StorePicture::Lock);
+    auto& nudge = root.gameObject().Add<LockNudge>();
+    nudge._button = &button;
+    nudge._lock = &lock.gameObject();
     Image& pill = Panel(locker.transform(), "Price", RectDef::At({0.5f, 0.f}, {0.f, 40.f}, {156.f, 54.f}), kHudPill, 27.f);
     pill.raycastTarget = false;
     IconImage(pill.transform(), "Coin", RectDef::At({0.f, 0.5f}, {28.f, 0.f}, {42.f, 42.f}), IconKind::Coin);

@@ -70,8 +70,9 @@ TEST(StoreContentTest, TheStoreSellsARocketLookThroughItsButtonsAndTooFewCoinsBu
     EXPECT_EQ(g.Preview(), content::StorePreviewName("PassengerCasual"));
     EXPECT_EQ(g.BuyLabel(), "150");
 
-    g.Tap("Looks/PassengersPanel/Item2");  // locked: nothing
+    g.Tap("Looks/PassengersPanel/Item2");  // locked: nothing but a shake of its lock
     EXPECT_EQ(g.Pref("Selected_PlayerSkin_ID"), "PassengerCasual");
+    EXPECT_NE(g.InTopPopup("Window/Card/Looks/PassengersPanel/Item2/Locker/Lock")->transform().localEulerAngles().z, 0.f);
 
     g.Tap(content::kStoreTabNames[1]);
     EXPECT_FALSE(g.Shown("Looks/PassengersPanel"));
