@@ -466,8 +466,8 @@ void BuildWinPopup(GameObject& root) {
     coins.alignment = TextAlign::Left;
     coins.wrap = false;
     popup._cointsCount = &coins;
-    StoreButton(face, RectDef::At({0.5f, 0.f}, {-275.f, 140.f}, {170.f, 170.f}));
-    Bind(BigButton(face, "ContinueButton", RectDef::At({0.5f, 0.f}, {95.f, 140.f}, {500.f, 170.f}), kGreen, "CONTINUE"), popup,
+    StoreButton(face, RectDef::At({0.5f, 0.f}, {-270.f, 140.f}, {170.f, 170.f}));
+    Bind(BigButton(face, "ContinueButton", RectDef::At({0.5f, 0.f}, {100.f, 140.f}, {510.f, 170.f}), kGreen, "CONTINUE"), popup,
          &Popup::Close);
 }
 

@@ -454,7 +454,14 @@ void AddStoreHandlers(GameObject& skins) {
 
 Button& StoreButton(Transform& parent, const RectDef& rect) {
     Button& button = IconButton(parent, kStoreButtonName, rect, kOrange, Picture(StorePicture::Bag), 0.64f);
-    button.onClick.AddPersistentListener([] { game::StorePopup::Open(); });
+    Ref<Button> self(&button);
+    // Like the popups' own buttons, it takes no press once the popup it sits on is closing: the
+    // store would open over the level PLAY has just started.
+    button.onClick.AddPersistentListener([self] {
+        const game::Popup* below = self ? self->GetInParent<game::Popup>() : nullptr;
+        if (below && below->IsClosed()) return;
+        game::StorePopup::Open();
+    });
     return button;
 }
 
