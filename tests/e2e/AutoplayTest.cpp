@@ -177,6 +177,9 @@ TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {
         {{"--autoplay", "--drags", "random"}, ""},
         {{"--autoplay", "--drags", "0"}, "--drags: expected place, none or random, got '0'"},
         {{"--drags", "none"}, "--drags: only with --autoplay"},
+        {{"--autoplay", "--store", "buy"}, ""},
+        {{"--autoplay", "--store", "sell"}, "--store: expected off or buy, got 'sell'"},
+        {{"--store", "buy"}, "--store: only with --autoplay"},
     };
     for (const Case& c : cases) {
         const app::ParseResult r = app::ParseCommandLine(c.args);

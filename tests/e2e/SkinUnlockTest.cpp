@@ -96,19 +96,25 @@ TEST_F(SkinUnlockTest, TwoWinsFillThePopupAndTheSecondUnlocksTheFirstLookBeforeT
     EXPECT_EQ(UnlockReports(cut).size(), 1u);
 }
 
-// Saves the store never writes: selections naming no look, lock texts that are neither "True"
-// nor "False", every look of both kinds locked with no selection left. Each starts and plays a
-// won level through its unlock popup; a bad lock text is read as the start lock and named.
+// Saves the store never writes: selections naming no look or no store item, lock texts that
+// are neither "True" nor "False", every look of both kinds locked with no selection left. Each
+// starts and plays a won level through its unlock popup (the store's keys with the bot buying
+// in the store); a bad lock text is read as the start lock and named.
 TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> set;
         bool dropSelections;
+        const char* more = "";  // the bot's store mode reads the store's keys too
     };
     const Case cases[] = {
         {"missing looks", {{"Selected_PlayerSkin_ID", "NoSuchOutfit"}, {"Selected_RocketSkin_ID", "NoSuchPaint"}}, false},
         {"bad lock texts", {{"PassengerCasual_locked", "yes"}, {"RocketClassic_locked", ""}, {"PassengerAstronaut_locked", "maybe"}}, false},
         {"all locked", {{"PassengerCasual_locked", "True"}, {"RocketClassic_locked", "True"}}, true},
+        {"store keys",
+         {{"SelectedPlayerID_Rocket", "NoSuchItem"}, {"Rocket_locked_RocketCandy", "perhaps"}, {"CoInS_Counter", "250"}},
+         false,
+         "--store buy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +126,7 @@ TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
             if (c.dropSelections)
                 for (const char* key : {"Selected_PlayerSkin_ID", "Selected_RocketSkin_ID"}) prefs->DeleteKey(key);
         }
-        const e2e::RunResult r = Bot(dir, "--levels 1");
+        const e2e::RunResult r = Bot(dir, std::string("--levels 1 ") + c.more);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(UnlockLines(r.out).size(), 1u) << r.out;
         for (const auto& [key, value] : c.set) {
