@@ -69,6 +69,7 @@ TEST(StoreContentTest, TheStoreSellsARocketLookThroughItsButtonsAndTooFewCoinsBu
     EXPECT_TRUE(g.Shown("Looks/PassengersPanel/Item1/Offer"));
     EXPECT_EQ(g.Preview(), content::StorePreviewName("PassengerCasual"));
     EXPECT_EQ(g.BuyLabel(), "150");
+    ExpectReadable(ReadTexts(g.Store()->gameObject(), Color::Hex(0x5a6070)));  // prices, names, tabs
 
     g.Tap("Looks/PassengersPanel/Item2");  // locked: nothing but a shake of its lock
     EXPECT_EQ(g.Pref("Selected_PlayerSkin_ID"), "PassengerCasual");
