@@ -54,7 +54,8 @@ public:
     int _numberOfSelected = 0;
     bool _isAnyLocked = false;  // the selected panel still has something to buy
 
-    // Opens the store on the game screen (the start and win popups' store buttons call it).
+    // Opens the store on the game screen, with a click (the start and win popups' store buttons
+    // call it).
     static void Open();
 
     // Shows the panel with that id and fills it.
