@@ -253,6 +253,9 @@ private:
             tab.label->outlineWidth = chosen ? 4.f : 0.f;
         }
         if (_buyCoin) _buyCoin->gameObject().SetActive(offered != nullptr);
+        // A price the coins do not reach yet shows in a pale red.
+        const bool tooFew = offered && game::Economy::CoinsCount() < offered->priceValue;
+        if (_buyLabel) _buyLabel->color = tooFew ? Color::Hex(0xffc9c9) : Color::White();
         if (_buyLabel)
             if (RectTransform* rt = _buyLabel->rectTransform()) {
                 const Vector2 at = rt->anchoredPosition();
