@@ -31,6 +31,9 @@ std::string HelpText() {
            "  --seed N           seed of the shared random generator (default 0)\n"
            "  --input FILE       scripted input: one event a line, `time down|move|up x y` or `time key NAME`\n"
            "                     (game seconds; design pixels 1080 x 1920, origin bottom left; # comments)\n"
+           "  --level N          start at the player's level number N, as --autoplay prints it (1 and 2 are the\n"
+           "                     tutorial levels; past the last main level the game goes round again from the\n"
+           "                     first), the saved level counters set as a player reaching it would have them\n"
            "  --capture T:PATH   write a PNG of the frame at game time T (seconds) at 1080 x 1920, also\n"
            "                     headless; may be given more than once\n"
            "  --autoplay         the bot plays through pointer input, printing `level <LEVELNUM> <win|lose> <seconds>`\n"
@@ -114,6 +117,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.inputFile = *v;
+        } else if (a == "--level") {
+            auto* v = value("a level number");
+            if (!v) return r;
+            int64_t n;
+            if (!ParseInt(*v, n) || n < 1 || n > 1000000) {
+                r.error = "--level: expected a level number from 1 to 1000000, got '" + *v + "'";
+                return r;
+            }
+            o.startLevel = static_cast<int>(n);
         } else if (a == "--capture") {
             auto* v = value("TIME:PATH (game seconds, then the PNG file)");
             if (!v) return r;

@@ -23,6 +23,9 @@ struct Options {
     std::vector<CaptureOption> captures;  // --capture T:PATH, in the order given
     std::string inputFile;                // --input FILE: scripted input
     bool stateHash = false;
+    // --level N: start at the player's level number N (LEVELNUM as the bot prints it; the
+    // tutorial levels come first), the level-choosing counters written as reaching it would.
+    std::optional<int> startLevel;
     bool autoplay = false;  // --autoplay: the bot plays, through pointer input
     int autoplayLevels = 1;     // --levels N: verdicts before the bot quits
     double autoplaySkill = 1.0;  // --skill S: 0..1

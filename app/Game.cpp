@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/PlatformModule.h"
+#include "app/StartLevel.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -138,6 +139,8 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
             content::Install(engine, assets);
             // After the physics module the content installs: each of its steps reads the step's outcome.
             if (o.physicsStats) engine.AddModule<tools::PhysicsStatsModule>();
+            // After the configurations are checked, before the first scene reads the counters.
+            if (o.startLevel) WriteStartLevel(*o.startLevel, o.seed);
             engine.LoadSceneNow(0);
             if (hooks.started) hooks.started(engine);
             FramePacer pacer;
