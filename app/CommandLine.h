@@ -30,6 +30,7 @@ struct Options {
     int autoplayLevels = 1;     // --levels N: verdicts before the bot quits
     double autoplaySkill = 1.0;  // --skill S: 0..1
     std::string autoplayDrags = "place";  // --drags place|none|random
+    bool autoplayUntilWin = false;  // --until-win: the first win is the last verdict
     bool devTools = false;  // --dev-tools: the testers' debug window and F12 screenshots
     bool physicsStats = false;  // --physics-stats: a line per level of what the physics did
     bool version = false;

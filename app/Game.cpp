@@ -129,7 +129,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
             const tools::DragMode drags = o.autoplayDrags == "none"     ? tools::DragMode::None
                                           : o.autoplayDrags == "random" ? tools::DragMode::Random
                                                                         : tools::DragMode::Place;
-            engine.AddModule<tools::AutoplayModule>(tools::AutoplayOptions{o.autoplayLevels, o.autoplaySkill, drags}, o.seed);
+            engine.AddModule<tools::AutoplayModule>(tools::AutoplayOptions{o.autoplayLevels, o.autoplaySkill, drags, o.autoplayUntilWin}, o.seed);
         }
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
