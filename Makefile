@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build run test asan bench setup clean
+.PHONY: all build run test asan bench balance setup clean
 
 all: build
 
@@ -35,6 +35,11 @@ asan: setup $(ASAN_BUILD)/build.ninja
 
 bench: build
 	@scripts/bench $(BUILD)
+
+# The balancing report: every level played by the bot over skills and seeds, into balance/
+# (report.html, results.csv). Debian's python, which has the matplotlib setup installs.
+balance: build
+	@/usr/bin/python3 scripts/balance --build $(BUILD) $(BALANCE_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

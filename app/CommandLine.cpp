@@ -31,13 +31,17 @@ std::string HelpText() {
            "  --seed N           seed of the shared random generator (default 0)\n"
            "  --input FILE       scripted input: one event a line, `time down|move|up x y` or `time key NAME`\n"
            "                     (game seconds; design pixels 1080 x 1920, origin bottom left; # comments)\n"
+           "  --level N          start at the player's level number N, as --autoplay prints it (1 and 2 are the\n"
+           "                     tutorial levels; past the last main level the game goes round again from the\n"
+           "                     first), the saved level counters set as a player reaching it would have them\n"
            "  --capture T:PATH   write a PNG of the frame at game time T (seconds) at 1080 x 1920, also\n"
            "                     headless; may be given more than once\n"
            "  --autoplay         the bot plays through pointer input, printing `level <LEVELNUM> <win|lose> <seconds>`\n"
-           "                     per verdict (a loss then names its cause: fuel, belts or fell), after a win that\n"
-           "                     shows the unlock popup `unlock <percent> <game time>`, and quits after --levels\n"
-           "                     verdicts\n"
+           "                     per verdict (a loss then names its cause: fuel, belts or fell; a win the fuel\n"
+           "                     left in the tank, 0 to 1), after a win that shows the unlock popup\n"
+           "                     `unlock <percent> <game time>`, and quits after --levels verdicts\n"
            "  --levels N         with --autoplay: verdicts before quitting (default 1)\n"
+           "  --until-win        with --autoplay: quit at the first win, even before --levels verdicts\n"
            "  --skill S          with --autoplay: 0 to 1; 1 taps over the best zone, lower taps later, 0 never (default 1)\n"
            "  --drags MODE       with --autoplay, the cargo before LAUNCH: place (each shipment tidied into place,\n"
            "                     the default), none (LAUNCH untouched) or random (one or two drags of random handles\n"
@@ -60,7 +64,7 @@ std::string HelpText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    bool levelsGiven = false, skillGiven = false, dragsGiven = false, storeGiven = false;
+    bool levelsGiven = false, skillGiven = false, dragsGiven = false, untilWinGiven = false, storeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -117,6 +121,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.inputFile = *v;
+        } else if (a == "--level") {
+            auto* v = value("a level number");
+            if (!v) return r;
+            int64_t n;
+            if (!ParseInt(*v, n) || n < 1 || n > 1000000) {
+                r.error = "--level: expected a level number from 1 to 1000000, got '" + *v + "'";
+                return r;
+            }
+            o.startLevel = static_cast<int>(n);
         } else if (a == "--capture") {
             auto* v = value("TIME:PATH (game seconds, then the PNG file)");
             if (!v) return r;
@@ -143,6 +156,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.autoplayLevels = static_cast<int>(n);
             levelsGiven = true;
+        } else if (a == "--until-win") {
+            o.autoplayUntilWin = untilWinGiven = true;
         } else if (a == "--skill") {
             auto* v = value("a skill from 0 to 1");
             if (!v) return r;
@@ -187,8 +202,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     // Without the bot these would be silently ignored, which hides a mistyped command.
-    if ((levelsGiven || skillGiven || dragsGiven || storeGiven) && !o.autoplay)
-        r.error = std::string(levelsGiven ? "--levels" : skillGiven ? "--skill" : dragsGiven ? "--drags" : "--store") +
+    if ((levelsGiven || skillGiven || dragsGiven || untilWinGiven || storeGiven) && !o.autoplay)
+        r.error = std::string(levelsGiven     ? "--levels"
+                              : skillGiven    ? "--skill"
+                              : dragsGiven    ? "--drags"
+                              : untilWinGiven ? "--until-win"
+                                              : "--store") +
                   ": only with --autoplay";
     return r;
 }

@@ -23,10 +23,14 @@ struct Options {
     std::vector<CaptureOption> captures;  // --capture T:PATH, in the order given
     std::string inputFile;                // --input FILE: scripted input
     bool stateHash = false;
+    // --level N: start at the player's level number N (LEVELNUM as the bot prints it; the
+    // tutorial levels come first), the level-choosing counters written as reaching it would.
+    std::optional<int> startLevel;
     bool autoplay = false;  // --autoplay: the bot plays, through pointer input
     int autoplayLevels = 1;     // --levels N: verdicts before the bot quits
     double autoplaySkill = 1.0;  // --skill S: 0..1
     std::string autoplayDrags = "place";  // --drags place|none|random
+    bool autoplayUntilWin = false;  // --until-win: the first win is the last verdict
     bool autoplayStoreBuy = false;        // --store buy: the bot buys looks at the level starts
     bool devTools = false;  // --dev-tools: the testers' debug window and F12 screenshots
     bool physicsStats = false;  // --physics-stats: a line per level of what the physics did

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/PlatformModule.h"
+#include "app/StartLevel.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -128,7 +129,7 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
             const tools::DragMode drags = o.autoplayDrags == "none"     ? tools::DragMode::None
                                           : o.autoplayDrags == "random" ? tools::DragMode::Random
                                                                         : tools::DragMode::Place;
-            tools::AutoplayOptions bot{o.autoplayLevels, o.autoplaySkill, drags};
+            tools::AutoplayOptions bot{o.autoplayLevels, o.autoplaySkill, drags, o.autoplayUntilWin};
             bot.storeBuy = o.autoplayStoreBuy;
             engine.AddModule<tools::AutoplayModule>(bot, o.seed);
         }
@@ -140,6 +141,8 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
             content::Install(engine, assets);
             // After the physics module the content installs: each of its steps reads the step's outcome.
             if (o.physicsStats) engine.AddModule<tools::PhysicsStatsModule>();
+            // After the configurations are checked, before the first scene reads the counters.
+            if (o.startLevel) WriteStartLevel(*o.startLevel, o.seed);
             engine.LoadSceneNow(0);
             if (hooks.started) hooks.started(engine);
             FramePacer pacer;

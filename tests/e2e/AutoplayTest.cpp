@@ -56,6 +56,7 @@ struct Verdict {
     std::string result;
     double seconds = 0;
     std::string cause;  // a loss's: fuel, belts or fell
+    double fuelLeft = -1;  // a win's: in the tank at the end, 0 to 1
 };
 
 Verdict ParseVerdict(const std::string& line) {
@@ -69,6 +70,10 @@ Verdict ParseVerdict(const std::string& line) {
     if (v.result == "lose") {
         in >> v.cause;
         EXPECT_TRUE(v.cause == "fuel" || v.cause == "belts" || v.cause == "fell") << "a loss names its cause: " << line;
+    } else {
+        in >> v.fuelLeft;
+        EXPECT_FALSE(in.fail()) << "a win tells the fuel left: " << line;
+        EXPECT_TRUE(v.fuelLeft > 0 && v.fuelLeft <= 1) << "a won level ends with fuel in the tank: " << line;
     }
     std::string extra;
     EXPECT_FALSE(in >> extra) << "trailing words in: " << line;
@@ -157,6 +162,19 @@ TEST_F(AutoplayTest, TheSameCommandGivesTheSameGameAndAnotherSeedStillPlays) {
     }
 }
 
+TEST_F(AutoplayTest, UntilAWinTheFirstWinIsTheLastVerdict) {
+    const BotRun won = Play("--autoplay --levels 5 --until-win --skill 1 --seed 4");
+    ASSERT_EQ(won.code, 0) << won.err;
+    ASSERT_EQ(won.verdicts.size(), 1u) << won.err;
+    EXPECT_EQ(ParseVerdict(won.verdicts[0]).result, "win");
+    EXPECT_EQ(PrefValue(won.dataDir, "LevelsPassed_Counter"), "1") << "the win's popup was closed, as a player would";
+    // Without a win the run still ends after --levels verdicts.
+    const BotRun lost = Play("--autoplay --levels 2 --until-win --skill 0 --seed 4");
+    ASSERT_EQ(lost.code, 0) << lost.err;
+    ASSERT_EQ(lost.verdicts.size(), 2u) << lost.err;
+    for (const std::string& line : lost.verdicts) EXPECT_EQ(ParseVerdict(line).result, "lose") << line;
+}
+
 TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {
     struct Case {
         std::vector<std::string> args;
@@ -177,6 +195,8 @@ TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {
         {{"--autoplay", "--drags", "random"}, ""},
         {{"--autoplay", "--drags", "0"}, "--drags: expected place, none or random, got '0'"},
         {{"--drags", "none"}, "--drags: only with --autoplay"},
+        {{"--autoplay", "--until-win"}, ""},
+        {{"--until-win"}, "--until-win: only with --autoplay"},
         {{"--autoplay", "--store", "buy"}, ""},
         {{"--autoplay", "--store", "sell"}, "--store: expected off or buy, got 'sell'"},
         {{"--store", "buy"}, "--store: only with --autoplay"},

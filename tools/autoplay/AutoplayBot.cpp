@@ -14,8 +14,10 @@
 #include "game/cargo/Drag.h"
 #include "game/cargo/Shipment.h"
 #include "game/game_flow/GameLogic.h"
+#include "game/game_flow/LevelLogic.h"
 #include "game/game_flow/Progress.h"
 #include "game/minigame/FuelMinigame.h"
+#include "game/rocket/Rocket.h"
 #include "game/skins/UnlockManager.h"
 #include "game/ui/GamePopups.h"
 
@@ -160,6 +162,9 @@ void AutoplayModule::WatchLevel(double now) {
         _tutorialShownAt = -1.0;
     } else if (!started && _wasStarted) {
         _endTime = now;
+        const game::LevelLogic* level = game::LevelLogic::Instance;
+        const game::RocketBase* rocket = level ? level->Rocket() : nullptr;
+        _fuelAtEnd = rocket && rocket->Fuel() ? rocket->Fuel()->Value() : 0.0;
     }
     _wasStarted = started;
     if (_awaitingWinPopup) {
@@ -181,12 +186,16 @@ void AutoplayModule::WatchLevel(double now) {
     _verdictPopup = unlock ? nullptr : popup;
     _awaitingWinPopup = unlock != nullptr;
     _awaitingVerdict = false;
-    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime, won ? game::FailCause::Unknown : logic->LastFailCause()};
+    AutoplayVerdict v{_levelNumber, won, _endTime - _startTime, won ? game::FailCause::Unknown : logic->LastFailCause(),
+                      won ? _fuelAtEnd : 0.0};
     _verdicts.push_back(v);
     char line[96];
-    const char* cause = game::FailCauseName(v.cause);
-    std::snprintf(line, sizeof line, "level %d %s %.2f%s%s", v.level, v.won ? "win" : "lose", v.seconds, *cause ? " " : "",
-                  cause);
+    if (won) {
+        std::snprintf(line, sizeof line, "level %d win %.2f %.3f", v.level, v.seconds, v.fuelLeft);
+    } else {
+        const char* cause = game::FailCauseName(v.cause);
+        std::snprintf(line, sizeof line, "level %d lose %.2f%s%s", v.level, v.seconds, *cause ? " " : "", cause);
+    }
     _out(line);
     if (unlock) {
         std::snprintf(line, sizeof line, "unlock %s %.2f", unlock->_text ? unlock->_text->text.c_str() : "?", now);
@@ -194,7 +203,7 @@ void AutoplayModule::WatchLevel(double now) {
     }
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.
-    if (static_cast<int>(_verdicts.size()) >= _options.levels) _finishing = true;
+    if (static_cast<int>(_verdicts.size()) >= _options.levels || (won && _options.untilWin)) _finishing = true;
 }
 
 bool AutoplayModule::ReadingTutorial(double now) {

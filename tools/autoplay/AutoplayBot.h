@@ -10,7 +10,8 @@
 // game operation, so what it proves about the game a player would meet too.
 //
 // One line per verdict goes to `out`: `level <LEVELNUM> <win|lose> <game seconds>`, a loss
-// followed by its cause (`fuel`, `belts` or `fell`, as the controller recorded it), where
+// followed by its cause (`fuel`, `belts` or `fell`, as the controller recorded it) and a win by
+// the fuel left in the tank when the level ended (0 to 1, a full tank holding 1), where
 // LEVELNUM is the player's running level number (1 for the first level ever played, up by one
 // per win) read when the level starts, and the seconds run from the level's start to its
 // verdict. A win that shows the unlock popup first (the next look and how close it is) is told
@@ -22,7 +23,7 @@
 // and the buy button, prints `buy <ID> <price> <coins left>` with the skin's ID, and closes
 // the store again (one purchase a visit) before PLAY. After `levels` verdicts the bot
 // closes the last verdict's popup, as a player would (that pays a win's reward), then asks the
-// engine to quit.
+// engine to quit; with `untilWin`, the first win's verdict is the last.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,7 @@ struct AutoplayOptions {
     int levels = 1;      // verdicts before quitting, 1 or more
     double skill = 1.0;  // 0..1: 1 taps over the best zone, lower adds a timing lag, 0 never taps
     DragMode drags = DragMode::Place;
+    bool untilWin = false;  // quit at the first win, even before `levels` verdicts
     bool storeBuy = false;  // buys the cheapest look it can afford at each level's start
     // The farthest a random drag moves its handle along each screen axis (metres).
     static constexpr float kRandomDragReach = 0.15f;
@@ -58,6 +60,7 @@ struct AutoplayVerdict {
     bool won = false;
     double seconds = 0.0;
     game::FailCause cause = game::FailCause::Unknown;  // a loss's
+    double fuelLeft = 0.0;  // a win's: in the tank when the level ended
 };
 
 class AutoplayModule : public engine::EngineModule {
@@ -101,6 +104,7 @@ private:
     // Level watching.
     bool _wasStarted = false;
     double _startTime = 0.0, _endTime = 0.0;
+    double _fuelAtEnd = 0.0;
     int _levelNumber = 0;
     bool _awaitingVerdict = false;
 
