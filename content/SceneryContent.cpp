@@ -35,8 +35,8 @@ struct Scenery {
 };
 
 const Scenery kMeadow{"Meadow", {0x7ed957, 0x9aa4b2, 0xffc83d, 0x5cc447, 0xfff6e0, 0xaab2bf, 0x3fae4a, 0x8a5a3b, 0x4cb8e8}};
-const Scenery kDesert{"Desert", {0xf2c27e, 0xcdbb9f, 0xff6a3d, 0xd9744a, 0xeaa46c, 0xc4633c, 0x4e9b5a, 0x9c7a4a, 0x4cb8e8}};
-const Scenery kSnow{"Snow", {0xdde8f4, 0x7b8696, 0xff4b4b, 0x8297b8, 0xffffff, 0xf8fbff, 0x2e7d5b, 0x6b4a3a, 0x4cb8e8}};
+const Scenery kDesert{"Desert", {0xeaae6a, 0xcdbb9f, 0xff6a3d, 0xd9744a, 0xeaa46c, 0xc4633c, 0x4e9b5a, 0x9c7a4a, 0x4cb8e8}};
+const Scenery kSnow{"Snow", {0xd3e0ee, 0x7b8696, 0xff4b4b, 0x8297b8, 0xffffff, 0xf8fbff, 0x2e7d5b, 0x6b4a3a, 0x4cb8e8}};
 const Scenery kIsland{"Island", {0xf0d38e, 0xa9b1bc, 0xff7f6b, 0x4fc46e, 0xffffff, 0x5d5a66, 0x38b957, 0xb08358, 0x35c4d6}};
 
 std::string MaterialName(const Scenery& s, Part p) { return std::string("Scenery") + s.name + kPartNames[p]; }
@@ -50,11 +50,19 @@ public:
         _parts[p].push_back({&_meshes.back(), TRS(at, rot, scale), tint});
     }
     bool Has(Part p) const { return !_parts[p].empty(); }
+    // Ground taken by a building: scattered things keep out of it.
+    void KeepClear(const Vector3& centre, float radius) { _taken.push_back({centre.x, centre.z, radius}); }
+    bool IsClear(const Vector3& at, float margin = 0.6f) const {
+        for (const Vector3& t : _taken)
+            if (std::hypot(at.x - t.x, at.z - t.y) < t.z + margin) return false;
+        return true;
+    }
     Mesh Bake(Part p) const { return CombineMeshes(_parts[p]); }
 
 private:
     std::deque<Mesh> _meshes;  // stable addresses for the parts
     std::array<std::vector<MeshPart>, kPartCount> _parts;
+    std::vector<Vector3> _taken;  // x, z and radius of each building's ground
 };
 
 // The sceneries' own sequence for scattering: drawing from the game's random generator would
@@ -73,11 +81,17 @@ private:
 };
 
 // A spot for a small thing by the pad: mostly along both sides of it, out to `farX` and `farZ`,
-// every third in front of it, where the camera looks down in flight.
-Vector3 NearPad(Scatter& rnd, int i, float farX, float farZ, float y) {
-    if (i % 3 == 2) return {rnd.Range(-3.8f, 3.8f), y, rnd.Range(-9.5f, -3.2f)};
-    const float side = i % 2 ? 1.f : -1.f;
-    return {side * rnd.Range(2.7f, farX), y, rnd.Range(-4.5f, farZ)};
+// every third in front of it (where the camera looks down in flight) unless it is too big for
+// that; never on a building.
+Vector3 NearPad(const Parts& s, Scatter& rnd, int i, float farX, float farZ, float y, bool inFront = true) {
+    Vector3 at{0.f};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const float side = i % 2 ? 1.f : -1.f;
+        at = inFront && i % 3 == 2 ? Vector3{rnd.Range(-3.8f, 3.8f), y, rnd.Range(-9.5f, -3.2f)}
+                        : Vector3{side * rnd.Range(2.7f, farX), y, rnd.Range(-4.5f, farZ)};
+        if (s.IsClear(at)) break;
+    }
+    return at;
 }
 
 Color Shade(float s) { return Color(s, s, s, 1.f); }
@@ -113,6 +127,29 @@ void Pad(Parts& s) {
     }
 }
 
+// The site's own buildings, in the pad's colours: a control hut with its antenna, and a fuel
+// tank with bands of the trim colour. Both face the pad.
+void Facility(Parts& s, const Vector3& hut, const Vector3& tank) {
+    const Quaternion turn = Yaw(hut.x < 0.f ? 14.f : -14.f);
+    auto part = [&](Part p, Mesh m, Vector3 local, Vector3 scale = Vector3{1.f}, float shade = 1.f) {
+        s.Add(p, std::move(m), hut + turn * local, turn, scale, Shade(shade));
+    };
+    part(kPad, Meshes::Box({2.6f, 2.f, 2.f}), {0.f, 1.f, 0.f});
+    part(kPadTrim, Meshes::Box({2.62f, 0.2f, 2.02f}), {0.f, 1.72f, 0.f});
+    part(kPadTrim, Meshes::Box({2.9f, 0.18f, 2.3f}), {0.f, 2.09f, 0.f});
+    part(kPad, Meshes::Box({0.7f, 1.3f, 0.06f}), {0.55f, 0.65f, -1.01f}, Vector3{1.f}, 0.45f);
+    part(kPad, Meshes::Box({0.8f, 0.5f, 0.06f}), {-0.55f, 1.1f, -1.01f}, Vector3{1.f}, 0.3f);
+    part(kPad, Meshes::Cylinder(0.045f, 1.5f, 6), {-0.9f, 2.9f, 0.5f}, Vector3{1.f}, 0.6f);
+    part(kPadTrim, Meshes::Sphere(0.12f, 8, 6), {-0.9f, 3.7f, 0.5f});
+    s.KeepClear(hut, 1.8f);
+
+    s.Add(kPad, Meshes::Cylinder(1.f, 2.4f, 20), tank + Vector3{0.f, 1.2f, 0.f}, Quat::Identity(), Vector3{1.f}, Shade(1.04f));
+    s.Add(kPad, Meshes::Sphere(1.f, 20, 10), tank + Vector3{0.f, 2.4f, 0.f}, Quat::Identity(), {1.f, 0.45f, 1.f}, Shade(1.04f));
+    for (float y : {0.55f, 1.75f})
+        s.Add(kPadTrim, Meshes::Cylinder(1.03f, 0.18f, 20), tank + Vector3{0.f, y, 0.f});
+    s.KeepClear(tank, 1.2f);
+}
+
 void Rock(Parts& s, Part p, const Vector3& at, float size, Scatter& rnd) {
     const Vector3 scale{size * rnd.Range(0.9f, 1.4f), size * rnd.Range(0.55f, 0.9f), size * rnd.Range(0.8f, 1.2f)};
     s.Add(p, Meshes::Sphere(0.5f, 7, 5), at + Vector3{0.f, scale.y * 0.2f, 0.f}, Yaw(rnd.Range(0.f, 360.f)), scale,
@@ -139,18 +176,19 @@ void Meadow(Parts& s) {
     for (const Vector4& h : hills)
         s.Add(kLand, Meshes::Sphere(h.w, 16, 9), {h.x, h.y, h.z}, Yaw(rnd.Range(0.f, 360.f)),
               {rnd.Range(1.3f, 1.7f), rnd.Range(0.6f, 0.75f), 1.1f}, Shade(rnd.Range(0.9f, 1.05f)));
-    const Vector3 trees[] = {{-4.4f, 0, 9.f},  {-6.8f, 0, 14.f}, {-3.9f, 0, 19.f}, {5.1f, 0, 11.f},  {7.6f, 0, 16.5f},
-                             {4.3f, 0, 22.f},  {-8.8f, 0, 24.f}, {9.8f, 0, 26.f},  {-11.f, 0, 31.f}, {12.5f, 0, 33.f},
+    Facility(s, {-5.4f, -0.05f, 18.f}, {5.8f, -0.05f, 21.f});
+    const Vector3 trees[] = {{-5.6f, 0, 8.5f}, {-8.6f, 0, 16.f}, {-2.6f, 0, 21.f}, {6.4f, 0, 10.5f}, {7.6f, 0, 16.5f},
+                             {3.6f, 0, 24.5f},  {-8.8f, 0, 24.f}, {9.8f, 0, 26.f},  {-11.f, 0, 31.f}, {12.5f, 0, 33.f},
                              {-2.8f, 0, 27.f}, {3.2f, 0, 30.f}};
     for (const Vector3& t : trees) RoundTree(s, t, rnd.Range(0.85f, 1.3f), rnd);
     for (int i = 0; i < 9; ++i) {
-        Rock(s, kRock, NearPad(rnd, i, 7.f, 18.f, -0.05f), rnd.Range(0.35f, 0.8f), rnd);
+        Rock(s, kRock, NearPad(s, rnd, i, 7.f, 18.f, -0.05f, false), rnd.Range(0.35f, 0.8f), rnd);
     }
     // Flowers in the grass by the pad: white, yellow and pink heads on the palette's cream.
     const Color heads[] = {Color::White(), Color(1.f, 0.85f, 0.3f, 1.f), Color(1.f, 0.62f, 0.76f, 1.f)};
     for (int i = 0; i < 70; ++i) {
-        const Vector3 at = NearPad(rnd, i, 9.f, 16.f, 0.08f);
-        s.Add(kLandTop, Meshes::Sphere(0.11f, 6, 4), at, Quat::Identity(), Vector3{1.f}, heads[i % 3]);
+        const Vector3 at = NearPad(s, rnd, i, 9.f, 16.f, 0.08f);
+        s.Add(kLandTop, Meshes::Sphere(0.1f, 7, 4), at, Quat::Identity(), {1.f, 0.4f, 1.f}, heads[i % 3]);
     }
 }
 
@@ -190,15 +228,16 @@ void Desert(Parts& s) {
                              {9.f, -0.3f, 27.f, 2.2f}};
     const float heights[] = {9.f, 12.f, 15.f, 7.f, 11.f, 4.f, 3.2f};
     for (size_t i = 0; i < std::size(mesas); ++i) Mesa(s, {mesas[i].x, mesas[i].y, mesas[i].z}, mesas[i].w, heights[i], rnd);
-    const Vector3 cacti[] = {{-4.6f, 0, 10.f}, {5.6f, 0, 13.f}, {-7.2f, 0, 17.f}, {8.2f, 0, 21.f},
+    Facility(s, {-5.4f, -0.05f, 18.f}, {5.8f, -0.05f, 21.f});
+    const Vector3 cacti[] = {{-4.6f, 0, 10.f}, {5.6f, 0, 13.f}, {-8.6f, 0, 15.f}, {8.9f, 0, 23.f},
                              {3.9f, 0, 7.5f},  {-3.6f, 0, 22.f}, {11.f, 0, 30.f}, {-10.5f, 0, 28.f}};
     for (const Vector3& c : cacti) Cactus(s, c, rnd.Range(0.75f, 1.15f), rnd);
     for (int i = 0; i < 12; ++i) {
-        Rock(s, kRock, NearPad(rnd, i, 9.f, 24.f, -0.05f), rnd.Range(0.4f, 1.1f), rnd);
+        Rock(s, kRock, NearPad(s, rnd, i, 9.f, 24.f, -0.05f, false), rnd.Range(0.4f, 1.1f), rnd);
     }
     // Dry brush on the sand.
     for (int i = 0; i < 16; ++i) {
-        s.Add(kTrunk, Meshes::Sphere(0.3f, 6, 4), NearPad(rnd, i, 10.f, 20.f, 0.05f),
+        s.Add(kTrunk, Meshes::Sphere(0.3f, 6, 4), NearPad(s, rnd, i, 10.f, 20.f, 0.05f),
               Yaw(rnd.Range(0.f, 360.f)), {rnd.Range(0.8f, 1.4f), rnd.Range(0.5f, 0.8f), 1.f}, Shade(rnd.Range(0.85f, 1.1f)));
     }
 }
@@ -237,14 +276,17 @@ void Snow(Parts& s) {
                              {22.f, -0.5f, 62.f, 11.f}};
     const float heights[] = {15.f, 18.f, 21.f, 12.f, 23.f, 11.f, 17.f};
     for (size_t i = 0; i < std::size(peaks); ++i) Peak(s, {peaks[i].x, peaks[i].y, peaks[i].z}, peaks[i].w, heights[i], rnd);
+    Facility(s, {-5.4f, -0.05f, 18.f}, {5.8f, -0.05f, 21.f});
     for (int i = 0; i < 18; ++i) {
         const float side = i % 2 ? 1.f : -1.f;
         const float z = rnd.Range(6.f, 30.f);
-        Pine(s, {side * rnd.Range(3.6f, 4.f + 0.35f * z), -0.05f, z}, rnd.Range(0.8f, 1.35f), rnd);
+        const Vector3 at{side * rnd.Range(3.6f, 4.f + 0.35f * z), -0.05f, z};
+        const float size = rnd.Range(0.8f, 1.35f);
+        if (s.IsClear(at, 1.2f)) Pine(s, at, size, rnd);
     }
     // Drifts of snow, bluish in the palette.
     for (int i = 0; i < 12; ++i) {
-        s.Add(kRock, Meshes::Sphere(0.5f, 9, 5), NearPad(rnd, i, 9.f, 22.f, -0.1f),
+        s.Add(kRock, Meshes::Sphere(0.5f, 9, 5), NearPad(s, rnd, i, 9.f, 22.f, -0.1f),
               Yaw(rnd.Range(0.f, 360.f)), {rnd.Range(1.2f, 2.6f), rnd.Range(0.35f, 0.6f), rnd.Range(0.9f, 1.6f)});
     }
 }
@@ -312,22 +354,23 @@ void Island(Parts& s) {
     // A sleeping volcano far out.
     s.Add(kLand, Meshes::Cone(15.f, 13.f, 8), {6.f, 5.5f, 78.f}, Yaw(12.f), Vector3{1.f}, Shade(0.8f));
     s.Add(kRock, Meshes::Cone(5.2f, 4.6f, 8), {6.f, 10.1f, 78.f}, Yaw(12.f));
-    const Vector3 palms[] = {{-4.6f, 0, 8.f}, {5.3f, 0, 10.f}, {-7.2f, 0, 14.f}, {7.8f, 0, 6.f},
-                             {-3.6f, 0, 16.f}, {9.2f, 0, 15.f}, {-10.f, 0, 9.f}, {3.4f, 0, 17.f}};
+    Facility(s, {-5.6f, -0.05f, 15.5f}, {5.2f, -0.05f, 17.5f});
+    const Vector3 palms[] = {{-4.6f, 0, 8.f}, {5.3f, 0, 10.f}, {-8.2f, 0, 12.5f}, {7.8f, 0, 6.f},
+                             {-8.4f, 0, 19.5f}, {9.2f, 0, 15.f}, {-10.f, 0, 9.f}, {3.4f, 0, 17.f}};
     for (const Vector3& p : palms) Palm(s, p, rnd.Range(0.85f, 1.2f), rnd);
     for (int i = 0; i < 10; ++i) {
-        Rock(s, kRock, NearPad(rnd, i, 12.f, 19.f, -0.1f), rnd.Range(0.4f, 1.f), rnd);
+        Rock(s, kRock, NearPad(s, rnd, i, 12.f, 19.f, -0.1f, false), rnd.Range(0.4f, 1.f), rnd);
     }
     // Tufts of beach grass and shells on the sand.
     for (int i = 0; i < 26; ++i) {
-        const Vector3 at = NearPad(rnd, i, 10.f, 18.f, 0.f);
+        const Vector3 at = NearPad(s, rnd, i, 10.f, 18.f, 0.f);
         for (int k = 0; k < 3; ++k)
             s.Add(kLeaf, Meshes::Cone(0.09f, 0.55f, 5), at + Vector3{0.08f * (k - 1), 0.22f, 0.05f * k},
                   Quat::Euler(rnd.Range(-20.f, 20.f), 0.f, rnd.Range(-20.f, 20.f)), Vector3{1.f}, Shade(0.85f));
     }
     const Color shells[] = {Color::White(), Color(1.f, 0.78f, 0.7f, 1.f), Color(1.f, 0.9f, 0.72f, 1.f)};
     for (int i = 0; i < 30; ++i) {
-        s.Add(kLandTop, Meshes::Sphere(0.1f, 6, 3), NearPad(rnd, i, 9.f, 14.f, 0.f),
+        s.Add(kLandTop, Meshes::Sphere(0.1f, 6, 3), NearPad(s, rnd, i, 9.f, 14.f, 0.f),
               Yaw(rnd.Range(0.f, 360.f)), {1.3f, 0.5f, 1.f}, shells[i % 3]);
     }
 }
@@ -367,8 +410,9 @@ void BuildScenery(GameObject& site, const Scenery& scenery, void (*layout)(Parts
         go.Add<MeshFilter>().SetMesh(parts.Bake(static_cast<Part>(p)));
         auto& renderer = go.Add<MeshRenderer>();
         renderer.SetSharedMaterial(unpainted);
-        // Only the pad's shadow is ever in the shadow map's reach of the camera.
-        renderer.castShadows = p == kPad || p == kPadTrim;
+        // The scenery takes shadows but casts none: the shadow map is fitted to what casts, and
+        // is then spent on the rocket and its cargo, the only shadows the camera sees.
+        renderer.castShadows = false;
         go.Add<game::Paintable>()._visual = LoadAsset<game::VisualData>(std::string("Scenery/Parts/") + kPartNames[p]);
     }
     root.Add<game::VisualVariant>()._visual = LoadAsset<game::VisualData>(std::string("Scenery/") + scenery.name);

@@ -35,10 +35,10 @@ inline std::string SceneryShown(const std::filesystem::path& png) {
         const char* name;
         engine::Color drawn;
     };
-    const Ground grounds[] = {{"Meadow", {0.58f, 0.94f, 0.46f, 1.f}},
-                              {"Desert", {0.94f, 0.71f, 0.48f, 1.f}},
-                              {"Snow", {0.98f, 1.f, 1.f, 1.f}},
-                              {"Island", {0.98f, 0.99f, 0.71f, 1.f}}};
+    const Ground grounds[] = {{"Meadow", {0.57f, 0.98f, 0.43f, 1.f}},
+                              {"Desert", {1.f, 0.78f, 0.51f, 1.f}},
+                              {"Snow", {0.93f, 1.f, 1.f, 1.f}},
+                              {"Island", {1.f, 1.f, 0.72f, 1.f}}};
     const engine::Color c = MeanColour(png, 100, 1760, 980, 1900);
     std::string nearest = "nothing";
     float best = 0.1f;  // farther from every ground than this: none of them is shown
