@@ -188,7 +188,7 @@ void Meadow(Parts& s) {
     const Color heads[] = {Color::White(), Color(1.f, 0.85f, 0.3f, 1.f), Color(1.f, 0.62f, 0.76f, 1.f)};
     for (int i = 0; i < 70; ++i) {
         const Vector3 at = NearPad(s, rnd, i, 9.f, 16.f, 0.08f);
-        s.Add(kLandTop, Meshes::Sphere(0.1f, 7, 4), at, Quat::Identity(), {1.f, 0.4f, 1.f}, heads[i % 3]);
+        s.Add(kLandTop, Meshes::Sphere(0.1f, 7, 4), at, Quat::Identity(), {1.f, 0.4f, 1.f}, heads[(i + i / 3) % 3]);
     }
 }
 
@@ -371,7 +371,7 @@ void Island(Parts& s) {
     const Color shells[] = {Color::White(), Color(1.f, 0.78f, 0.7f, 1.f), Color(1.f, 0.9f, 0.72f, 1.f)};
     for (int i = 0; i < 30; ++i) {
         s.Add(kLandTop, Meshes::Sphere(0.1f, 6, 3), NearPad(s, rnd, i, 9.f, 14.f, 0.f),
-              Yaw(rnd.Range(0.f, 360.f)), {1.3f, 0.5f, 1.f}, shells[i % 3]);
+              Yaw(rnd.Range(0.f, 360.f)), {1.3f, 0.5f, 1.f}, shells[(i + i / 3) % 3]);
     }
 }
 
