@@ -2,6 +2,7 @@
 
 #include "content/CargoContent.h"
 #include "content/PopupContent.h"
+#include "content/SceneryContent.h"
 #include "content/SkinContent.h"
 #include "content/StoreContent.h"
 #include "engine/camera/VirtualCamera.h"
@@ -349,16 +350,8 @@ GameObjects BuildGameObjects(Scene& scene) {
 
     GameObject& site = scene.Create("LaunchSite");
     site.SetLayer(kDefaultLayer);
-    // The ground and the far hills take shadows but cast none: the shadow map is then spent on
-    // the rocket, its cargo and the pad, the only things whose shadows the camera sees.
-    Part(site, "Ground", Meshes::Plane(120.f, 120.f, 4), Flat(Color::Hex(0x7ed957)), {0.f, -0.05f, 0.f})
-        .Get<MeshRenderer>()
-        ->castShadows = false;
-    Part(site, "Pad", Meshes::Cylinder(2.2f, 0.3f, 40), Flat(Color::Hex(0x9aa4b2)), {0.f, -0.15f, 0.f});
-    Part(site, "PadRing", Meshes::Cylinder(2.3f, 0.12f, 40), Flat(Color::Hex(0xffc83d)), {0.f, 0.02f, 0.f});
-    const Vector3 hills[] = {{-18, 0, 30}, {14, 0, 38}, {30, 0, 20}, {-34, 0, 14}};
-    for (const Vector3& h : hills)
-        Part(site, "Hill", Meshes::Sphere(6.f, 24, 12), Flat(Color::Hex(0x5cc447)), h).Get<MeshRenderer>()->castShadows = false;
+    // The ground, the pad and the scenery round them, one variant shown at a time.
+    BuildLaunchSiteSceneries(scene, site);
 
     GameObject& cam = scene.Create("Main Camera");
     cam.tag = "MainCamera";

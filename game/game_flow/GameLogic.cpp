@@ -109,7 +109,9 @@ void GameLogic::LevelWin() {
     if (!Events().IsStarted) return;
     Events().OnVictory();
     Stats::SetWinCount(Stats::WinCount() + 1);
-    StoreBaseHandler::CheckProgress(nullptr);  // a step towards the next launch-site theme
+    // A step towards the next launch-site theme; the site wears the theme then on show (out of
+    // sight: it has dropped away under the climb), so the next level starts on it.
+    StoreBaseHandler::CheckProgress([] { VisualHandler::ShowThemeInProgress(); });
     InvokeAtTime(3.f, [this] { OnLevelWin(); });
     Events().OnEndLevel();
     ReportFinished(true);

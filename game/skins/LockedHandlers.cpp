@@ -198,6 +198,14 @@ void VisualHandler::OnVisualChanged(const StoreVisualData* data) {
         if (o) o->OnVisualChanged(data);
 }
 
+void VisualHandler::ShowThemeInProgress() {
+    VisualHandler* handler = Instance;
+    if (!handler) return;
+    const UnlockableItemData* shown = StoreBaseHandler::GetCurrentContainerInJobOpener();
+    if (!shown || handler->IndexOf(shown->id) < 0) return;
+    handler->SetCurrentAsID(shown->id);
+}
+
 void VisualHandler::OnCreate() {
     Instance = this;
     for (const StoreVisualData* theme : _themes) StoreBaseHandler::AddContainerVisual(theme);
@@ -238,11 +246,13 @@ const UnlockableItemData* StoreBaseHandler::GetContainerInJob() {
 const UnlockableItemData* StoreBaseHandler::GetContainerInJobOpener() {
     auto& list = InJobContainersVisuals();
     if (const UnlockableItemData* item = FirstInProgress(list, LockType::LevelProgressCountNotStore)) return item;
-    // Every theme has had its steps: start the cycle over. The last one stays as it is, so it
-    // is the one shown while the first is worked towards again.
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-        list[i]->SetIsLocked(true);
-        list[i]->SetProgress(0);
+    // Every theme has had its steps: start the cycle over, every theme locked again with no
+    // steps. The last one is then shown while the first is worked towards. Were the last one
+    // left done, it would never be worked towards again, and the theme before it would never be
+    // shown from the second round on.
+    for (const UnlockableItemData* item : list) {
+        item->SetIsLocked(true);
+        item->SetProgress(0);
     }
     return FirstInProgress(list, LockType::LevelProgressCountNotStore);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Which unlockable item of a kind is selected and how one is claimed. One handler serves each
 // kind of store item (the character's, the rocket's) and one the launch-site themes. The
-// selected item's id is saved under "SelectedPlayerID_<Kind>"; `_selected` is only the index
-// of the item on show, refreshed from the saved selection.
+// selected item's id is saved under "SelectedPlayerID_<Kind>" ("SelectedPlayerID_Theme" for the
+// themes); `_selected` is only the index of the item on show, refreshed from the saved selection.
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ public:
     // Applies the saved selection to what the game shows.
     virtual void SetCurrent() = 0;
 
-    std::string Key() const { return std::string("SelectedPlayerID_") + ToString(_lockedState); }
+    virtual std::string Key() const { return std::string("SelectedPlayerID_") + ToString(_lockedState); }
     // The saved selection; while none is saved, the first element that is not locked.
     std::string SelectedIDEGet() const;
     void SelectedIDESet(const std::string& value);
@@ -104,13 +104,22 @@ public:
     Event<> Updated;
 
     std::vector<const UnlockableItemData*> Elements() const override;
+    // A key of its own: the themes' kind name is a store panel's too ("Player"), and under that
+    // panel's key a theme would replace the player's store selection and the other way round.
+    std::string Key() const override { return "SelectedPlayerID_Theme"; }
     // The selected element when it is a theme, else none; remembered in _currentThemeChached.
     const StoreVisualData* CurrentTheme();
     void SetCurrent() override;
     void OnVisualChanged(const StoreVisualData* data);
 
+    // Selects the theme the progress shows (GetCurrentContainerInJobOpener), telling the
+    // observers, when it is one of this handler's; nothing without a handler. Called when the
+    // scene starts and after each step of progress.
+    static void ShowThemeInProgress();
+
     // Hands its themes to the theme progress.
     void OnCreate() override;
+    void OnFirstFrame() override { ShowThemeInProgress(); }
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
     }
@@ -138,8 +147,8 @@ protected:
 };
 
 // Theme progress: every won level is a step towards the next theme. The themes open one after
-// another; once every one has had its steps, all but the last are locked again with no steps,
-// so the cycle starts over from the first.
+// another; once every one has had its steps, all are locked again with no steps, so the cycle
+// starts over from the first (with the last one shown meanwhile).
 class StoreBaseHandler {
 public:
     static std::vector<const UnlockableItemData*>& InJobContainers();  // nothing fills it

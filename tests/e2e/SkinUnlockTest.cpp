@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/store/Prefs.h"
+#include "tests/e2e/Captures.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
@@ -21,6 +22,8 @@ using engine::PrefsStore;
 
 // The first look the wins unlock, after two of them.
 constexpr const char* kFirstReward = "PassengerAstronaut";
+// The next, two wins later.
+constexpr const char* kSecondReward = "RocketCandy";
 
 class SkinUnlockTest : public ::testing::Test {
 protected:
@@ -92,28 +95,57 @@ TEST_F(SkinUnlockTest, TwoWinsFillThePopupAndTheSecondUnlocksTheFirstLookBeforeT
     const e2e::RunResult next = Bot(cut, "--levels 1");
     ASSERT_EQ(next.code, 0) << next.err;
     EXPECT_EQ(UnlockLines(next.out).size(), 1u) << next.out;
-    EXPECT_EQ(PrefsStore::Open(cut)->GetString("WinCountSinceLastUnlock"), "1");
+    {
+        auto prefs = PrefsStore::Open(cut);
+        EXPECT_EQ(prefs->GetString("WinCountSinceLastUnlock"), "1");
+        EXPECT_NE(prefs->GetString(std::string(kSecondReward) + "_locked", "True"), "False");
+        EXPECT_EQ(prefs->GetString("Selected_RocketSkin_ID"), "RocketClassic");
+    }
     EXPECT_EQ(UnlockReports(cut).size(), 1u);
 }
 
-// Saves the store never writes: selections naming no look or no store item, lock texts that
-// are neither "True" nor "False", every look of both kinds locked with no selection left. Each
-// starts and plays a won level through its unlock popup (the store's keys with the bot buying
-// in the store); a bad lock text is read as the start lock and named.
+// Saves the game never writes: selections naming no look, store item, theme or scenery variant,
+// variant indexes past the end or below -1, lock texts that are neither "True" nor "False", every
+// look of both kinds locked with no selection left, every theme locked with its steps done. Each
+// starts and plays a won level through its unlock popup (the store's keys with the bot buying in the
+// store) with a scenery under the pad (the meadow of a first win, or the island a finished round of
+// themes leaves shown); a bad lock text is read as the start lock and named.
 TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> set;
+        std::vector<std::pair<std::string, int>> setInt;
         bool dropSelections;
+        const char* scenery;
         const char* more = "";  // the bot's store mode reads the store's keys too
     };
     const Case cases[] = {
-        {"missing looks", {{"Selected_PlayerSkin_ID", "NoSuchOutfit"}, {"Selected_RocketSkin_ID", "NoSuchPaint"}}, false},
-        {"bad lock texts", {{"PassengerCasual_locked", "yes"}, {"RocketClassic_locked", ""}, {"PassengerAstronaut_locked", "maybe"}}, false},
-        {"all locked", {{"PassengerCasual_locked", "True"}, {"RocketClassic_locked", "True"}}, true},
+        {"missing looks", {{"Selected_PlayerSkin_ID", "NoSuchOutfit"}, {"Selected_RocketSkin_ID", "NoSuchPaint"}}, {}, false, "Meadow"},
+        {"missing items, theme and variant",
+         {{"SelectedPlayerID_Player", "NoSuchItem"}, {"SelectedPlayerID_Rocket", "NoSuchItem"}, {"SelectedPlayerID_Theme", "NoSuchTheme"}},
+         {{"SELECTED_VISUAL_VARIANT", 99}},
+         false,
+         "Meadow"},
+        {"variant below -1", {}, {{"SELECTED_VISUAL_VARIANT", -7}}, false, "Meadow"},
+        {"bad lock texts",
+         {{"PassengerCasual_locked", "yes"}, {"RocketClassic_locked", ""}, {"PassengerAstronaut_locked", "maybe"},
+          {"Player_locked_ThemeMeadow", "maybe"}, {"Player_locked_ThemeDesert", "sure"}},
+         {},
+         false,
+         "Meadow"},
+        {"all looks locked", {{"PassengerCasual_locked", "True"}, {"RocketClassic_locked", "True"}}, {}, true, "Meadow"},
+        {"all themes locked and done",
+         {{"Player_locked_ThemeMeadow", "True"}, {"Player_locked_ThemeDesert", "True"}, {"Player_locked_ThemeSnow", "True"},
+          {"Player_locked_ThemeIsland", "True"}},
+         {{"PROGRESS_SELECTED_Player_state_ThemeMeadow", 3}, {"PROGRESS_SELECTED_Player_state_ThemeDesert", 3},
+          {"PROGRESS_SELECTED_Player_state_ThemeSnow", 3}, {"PROGRESS_SELECTED_Player_state_ThemeIsland", 3}},
+         false,
+         "Island"},
         {"store keys",
          {{"SelectedPlayerID_Rocket", "NoSuchItem"}, {"Rocket_locked_RocketCandy", "perhaps"}, {"CoInS_Counter", "250"}},
+         {},
          false,
+         "Meadow",
          "--store buy"},
     };
     for (const Case& c : cases) {
@@ -123,12 +155,15 @@ TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
         {
             auto prefs = PrefsStore::Open(dir);
             for (const auto& [key, value] : c.set) prefs->SetString(key, value);
+            for (const auto& [key, value] : c.setInt) prefs->SetInt(key, value);
             if (c.dropSelections)
                 for (const char* key : {"Selected_PlayerSkin_ID", "Selected_RocketSkin_ID"}) prefs->DeleteKey(key);
         }
-        const e2e::RunResult r = Bot(dir, std::string("--levels 1 ") + c.more);
+        const fs::path png = dir / "pad.png";
+        const e2e::RunResult r = Bot(dir, "--levels 1 --capture 1.5:" + png.string() + " " + c.more);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(UnlockLines(r.out).size(), 1u) << r.out;
+        EXPECT_EQ(e2e::SceneryShown(png), c.scenery);
         for (const auto& [key, value] : c.set) {
             if (key.find("_locked") == std::string::npos || value == "True" || value == "False") continue;
             EXPECT_NE(r.err.find("saved value of \"" + key + "\" is not True or False"), std::string::npos) << r.err;

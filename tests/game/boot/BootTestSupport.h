@@ -165,7 +165,7 @@ struct LevelEnv : ContentEnv, LevelObjects {
         const fs::path root = dir / "assets";
         fs::create_directories(root / "Configs");
         fs::create_directories(root / "Levels");
-        for (const char* folder : {"fonts", "sounds", "Skins", "Store"}) fs::create_directory_symlink(SourceAssets() / folder, root / folder);
+        for (const char* folder : {"fonts", "sounds", "Skins", "Store", "Scenery"}) fs::create_directory_symlink(SourceAssets() / folder, root / folder);
         for (const auto& f : fs::directory_iterator(SourceAssets() / "Configs"))
             if (f.path().filename() != "LevelsConfig.json") fs::create_symlink(f.path(), root / "Configs" / f.path().filename());
         for (const char* level : {"A", "B"})

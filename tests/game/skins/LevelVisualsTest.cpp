@@ -13,6 +13,7 @@
 #include "game/skins/FogParameters.h"
 #include "game/skins/LevelPainter.h"
 #include "game/skins/LevelVisuals.h"
+#include "game/skins/ThemeScenery.h"
 #include "tests/game/GameTestSupport.h"
 
 using namespace engine;
@@ -135,6 +136,47 @@ TEST(VisualVariantTest, EachObjectShowsOnlyWhileItsVariantIsSelectedFromItsFirst
     for (VisualVariant* v : objects) Destroy(v->gameObject());
     env.engine->Frame();
     EXPECT_EQ(VisualManager::VisualChanged().SubscriberCount(), 0u);  // gone objects hear nothing more
+}
+
+// The launch site wears the theme on show: wins move the themes on, and the variant of the
+// shown one is selected and stored; a theme without a variant changes nothing.
+TEST(ThemeSceneryTest, TheSelectedVariantFollowsTheThemeOnShow) {
+    VisualsEnv env({"V0", "V1", "V2"}, "V0");
+    std::vector<std::unique_ptr<StoreVisualData>> themes;
+    for (std::string look : {"V0", "V1", "", "V2"}) {
+        auto& t = *themes.emplace_back(std::make_unique<StoreVisualData>());
+        t.id = "theme " + look;
+        t.lockType = LockType::LevelProgressCountNotStore;
+        t.priceValue = 1;
+        t.isStartLocked = themes.size() > 1;
+        if (!look.empty()) t.data = AssetRef<VisualData>("Looks/" + look, VisualsEnv::Look(look));
+    }
+    GameObject& site = env.engine->CreateObject("Site");
+    site.SetActive(false);
+    auto& handler = site.Add<VisualHandler>();
+    for (const auto& t : themes) handler._themes.push_back(t.get());
+    site.Add<ThemeScenery>();
+    site.SetActive(true);
+    std::vector<VisualVariant*> variants;
+    for (std::string look : {"V0", "V1", "V2"}) {
+        variants.push_back(&env.engine->CreateObject("Scenery " + look).Add<VisualVariant>());
+        variants.back()->_visual = VisualsEnv::Look(look);
+    }
+    auto shown = [&] {
+        std::string out;
+        for (VisualVariant* v : variants)
+            if (v->gameObject().activeSelf()) out += VisualsEnv::Name(v->Visual());
+        return out;
+    };
+    env.engine->Frame();
+    EXPECT_EQ(shown(), "V0");
+    const char* afterWin[] = {"V1", "V1", "V2", "V0"};  // the third theme has no variant
+    const int stored[] = {1, 1, 2, 0};
+    for (int win = 0; win < 4; ++win) {
+        StoreBaseHandler::CheckProgress([] { VisualHandler::ShowThemeInProgress(); });
+        EXPECT_EQ(shown(), afterWin[win]) << win;
+        EXPECT_EQ(Prefs::GetInt(VisualManager::Key), stored[win]) << win;
+    }
 }
 
 // ---------------------------------------------------------------- the painter

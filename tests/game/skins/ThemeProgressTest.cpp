@@ -37,31 +37,31 @@ ItemRow Theme(const std::string& id, bool locked, int steps = 2) {
     return {id, LockedElement::Player, LockType::LevelProgressCountNotStore, steps, locked};
 }
 
-TEST(ThemeProgressTest, WithEveryThemeDoneTheSearchRelocksAllButTheLastAndStartsOver) {
+TEST(ThemeProgressTest, WithEveryThemeDoneTheSearchRelocksEveryThemeAndStartsOver) {
     ThemesEnv env({Theme("a", false), Theme("b", false), Theme("c", false)});
     env.LoadScene();
     env.themes[1]->SetProgress(2);
     env.themes[2]->SetProgress(1);
     EXPECT_EQ(ThemesEnv::Id(StoreBaseHandler::GetContainerInJobOpener()), "a");
-    for (int i : {0, 1}) {
+    for (int i : {0, 1, 2}) {
         EXPECT_TRUE(env.themes[i]->IsLocked()) << i;
         EXPECT_EQ(env.themes[i]->Progress(), 0) << i;
     }
-    EXPECT_FALSE(env.themes[2]->IsLocked());
-    EXPECT_EQ(env.themes[2]->Progress(), 1);
+    // The last one is shown while the first is worked towards.
+    EXPECT_EQ(ThemesEnv::Id(StoreBaseHandler::GetCurrentContainerInJobOpener()), "c");
 }
 
 TEST(ThemeProgressTest, WinsStepThroughTheThemesAndCycleAndTheShownOneSurvivesARestart) {
     ThemesEnv env({Theme("a", false), Theme("b", true), Theme("c", true)});
     env.LoadScene();
-    // The theme shown after 0, 1, 2, ... won levels, two wins a theme.
-    const char* shown[] = {"a", "a", "b", "b", "c", "c", "a", "a"};
-    for (int wins = 0; wins < 8; ++wins) {
+    // The theme shown after 0, 1, 2, ... won levels, two wins a theme, every theme in every round.
+    const char* shown[] = {"a", "a", "b", "b", "c", "c", "a", "a", "b", "b", "c", "c", "a"};
+    for (int wins = 0; wins < 13; ++wins) {
         EXPECT_EQ(ThemesEnv::Id(StoreBaseHandler::GetCurrentContainerInJobOpener()), shown[wins]) << wins;
         int ended = 0;
         StoreBaseHandler::CheckProgress([&] { ++ended; });
         EXPECT_EQ(ended, 1);
-        if (wins == 3) env.RestartGame();
+        if (wins == 3 || wins == 8) env.RestartGame();
     }
 }
 
@@ -100,6 +100,32 @@ TEST(ThemeHandlerTest, SelectingAThemeTellsTheObserversInOrder) {
     EXPECT_EQ(first.told, std::vector<std::string>{"b"});
     EXPECT_EQ(second.told, std::vector<std::string>{"b"});
     EXPECT_EQ(handler._currentThemeChached, env.themes[1].get());
+}
+
+// The themes' kind is the character panel's ("Player"); their selection has a key of its own,
+// so neither selection overwrites the other.
+TEST(ThemeHandlerTest, TheThemeSelectionIsKeptApartFromTheCharacterStoreSelection) {
+    ThemesEnv env({Theme("a", false), Theme("b", false)});
+    VisualHandler& handler = env.LoadScene();
+    Prefs::SetString("SelectedPlayerID_Player", "b");  // as the character panel stores its item
+    EXPECT_EQ(ThemesEnv::Id(handler.CurrentTheme()), "a");
+    handler.SetCurrentAsID("b");
+    handler.SetCurrentAsID("a");
+    EXPECT_EQ(Prefs::GetString("SelectedPlayerID_Theme"), "a");
+    EXPECT_EQ(Prefs::GetString("SelectedPlayerID_Player"), "b");
+}
+
+// The scene's handler shows the theme of the progress from its first frame and after each step.
+TEST(ThemeHandlerTest, TheHandlerShowsTheThemeTheProgressGivesFromItsFirstFrameOn) {
+    ThemesEnv env({Theme("a", false), Theme("b", true), Theme("c", true)});
+    env.themes[1]->SetProgress(1);
+    VisualHandler& handler = env.LoadScene();
+    auto& follower = env.engine->CreateObject("Follower").Add<ThemeFollower>();
+    env.engine->Frame();
+    EXPECT_EQ(follower.told, std::vector<std::string>{"a"});
+    for (int win = 0; win < 3; ++win) StoreBaseHandler::CheckProgress([] { VisualHandler::ShowThemeInProgress(); });
+    EXPECT_EQ(follower.told, (std::vector<std::string>{"a", "b", "b", "c"}));
+    EXPECT_EQ(ThemesEnv::Id(handler.CurrentTheme()), "c");
 }
 
 }  // namespace
