@@ -30,7 +30,11 @@ std::string HelpText() {
            "  --seconds S        quit after S seconds of game time\n"
            "  --seed N           seed of the shared random generator (default 0)\n"
            "  --input FILE       scripted input: one event a line, `time down|move|up x y` or `time key NAME`\n"
-           "                     (game seconds; design pixels 1080 x 1920, origin bottom left; # comments)\n"
+           "                     (game seconds; design pixels 1080 x 1920, origin bottom left; # comments), and\n"
+           "                     `time frame SECONDS`: a recorded frame, which a headless replay steps as recorded\n"
+           "  --record FILE      write the run's input (the window's, a script's or the bot's) and every frame's\n"
+           "                     time into FILE as an --input script: --headless --input FILE, the same --seed, on\n"
+           "                     a copy of the data directory the run started from, plays the same game\n"
            "  --level N          start at the player's level number N, as --autoplay prints it (1 and 2 are the\n"
            "                     tutorial levels; past the last main level the game goes round again from the\n"
            "                     first), the saved level counters set as a player reaching it would have them\n"
@@ -41,7 +45,8 @@ std::string HelpText() {
            "                     left in the tank, 0 to 1), after a win that shows the unlock popup\n"
            "                     `unlock <percent> <game time>`, and quits after --levels verdicts\n"
            "  --levels N         with --autoplay: verdicts before quitting (default 1)\n"
-           "  --until-win        with --autoplay: quit at the first win, even before --levels verdicts\n"
+           "  --until-win        with --autoplay: quit at the first win's verdict (its popup left open), even\n"
+           "                     before --levels verdicts\n"
            "  --skill S          with --autoplay: 0 to 1; 1 taps over the best zone, lower taps later, 0 never (default 1)\n"
            "  --drags MODE       with --autoplay, the cargo before LAUNCH: place (each shipment tidied into place,\n"
            "                     the default), none (LAUNCH untouched) or random (one or two drags of random handles\n"
@@ -130,6 +135,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.startLevel = static_cast<int>(n);
+        } else if (a == "--record") {
+            auto* v = value("a file to record the run into");
+            if (!v) return r;
+            if (v->empty()) {
+                r.error = "--record: expected a file to record the run into, got an empty path";
+                return r;
+            }
+            o.recordFile = *v;
         } else if (a == "--capture") {
             auto* v = value("TIME:PATH (game seconds, then the PNG file)");
             if (!v) return r;

@@ -22,6 +22,7 @@ struct Options {
     uint64_t seed = 0;
     std::vector<CaptureOption> captures;  // --capture T:PATH, in the order given
     std::string inputFile;                // --input FILE: scripted input
+    std::string recordFile;               // --record FILE: the run's input and frames, as a script
     bool stateHash = false;
     // --level N: start at the player's level number N (LEVELNUM as the bot prints it; the
     // tutorial levels come first), the level-choosing counters written as reaching it would.

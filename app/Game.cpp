@@ -10,6 +10,7 @@
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/audio/AudioModule.h"
@@ -61,14 +62,23 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
     }
 
     // Bad input files and capture paths stop the run before anything starts, like bad options.
-    std::vector<ScriptedEvent> script;
+    InputScript script;
     if (!o.inputFile.empty()) {
-        InputScript parsed = LoadInputScript(o.inputFile);
-        if (!parsed.ok()) {
-            std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        script = LoadInputScript(o.inputFile);
+        if (!script.ok()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
             return 2;
         }
-        script = std::move(parsed.events);
+    }
+    // Closed here when the run stops before the recorder takes it over.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> recordFile(nullptr, &std::fclose);
+    if (!o.recordFile.empty()) {
+        std::string error;
+        recordFile.reset(InputRecorder::OpenFile(o.recordFile, &error));
+        if (!recordFile) {
+            std::fprintf(stderr, "liftload: --record: %s\n", error.c_str());
+            return 2;
+        }
     }
     RenderModuleDef renderDef;
     for (const CaptureOption& c : o.captures) {
@@ -87,6 +97,14 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
     if (o.headless) {
         config.width = 1080;
         config.height = 1920;
+        // A recorded window's replay: the interface is laid out for the screen it had.
+        if (!script.screens.empty()) {
+            config.width = script.screens.front().width;
+            config.height = script.screens.front().height;
+            if (script.screens.size() > 1)
+                std::fprintf(stderr, "liftload: %s: the recorded window was resized at %.2f s; the replay keeps its first size\n",
+                             o.inputFile.c_str(), script.screens[1].time);
+        }
         platform = CreateHeadlessPlatform(config);
     } else {
         std::string error;
@@ -122,7 +140,9 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
         Engine engine(eo);
         engine.AddModule<PlatformModule>(*platform);
         Device::Use(platform.get());
-        ScriptedInputModule* scripted = script.empty() ? nullptr : &engine.AddModule<ScriptedInputModule>(std::move(script));
+        ScriptedInputModule* scripted = script.events.empty() && script.frames.empty()
+                                            ? nullptr
+                                            : &engine.AddModule<ScriptedInputModule>(std::move(script.events), std::move(script.frames));
         // The bot is one more finger: after the platform's and the script's input, before the
         // interface reads the frame's pointer events.
         if (o.autoplay) {
@@ -133,6 +153,8 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
             bot.storeBuy = o.autoplayStoreBuy;
             engine.AddModule<tools::AutoplayModule>(bot, o.seed);
         }
+        // After every input source, so it writes down all the frame's input.
+        if (recordFile) engine.AddModule<InputRecorder>(recordFile.release());
         RenderModule& render = engine.AddModule<RenderModule>(*platform, std::move(renderDef));
         engine.AddModule<UiModule>();  // after every input source: it sends the frame's pointer events
         engine.AddModule<AudioModule>();  // silent device headless; advances after rendering

@@ -535,16 +535,12 @@ void Engine::SwitchSceneIfReady() {
 // ---------------------------------------------------------------- the frame
 
 void Engine::AdvanceClocks() {
-    double dt;
     int fps = _clock.targetFrameRate > 0 ? _clock.targetFrameRate : 60;
-    if (_options.virtualClock) {
-        dt = 1.0 / fps;
-        _clock.realTime += dt;
-    } else {
-        dt = _measuredDelta >= 0 ? _measuredDelta : 1.0 / fps;
-        _clock.realTime += dt;
-        dt = std::min(dt, kMaxDeltaTime);
-    }
+    // A virtual clock steps whole frames unless a replayed recording gives each frame's time.
+    double dt = _measuredDelta >= 0 ? _measuredDelta : 1.0 / fps;
+    _clock.realTime += dt;
+    _clock.frameDelta = dt;
+    dt = std::min(dt, kMaxDeltaTime);
     _clock.unscaledDeltaTime = static_cast<float>(dt);
     _clock.deltaTime = static_cast<float>(dt);
     _clock.time += dt;

@@ -69,7 +69,8 @@ public:
     }
     bool quitRequested() const { return _quitRequested; }
     void RequestQuit() { _quitRequested = true; }
-    // For windowed runs: the platform tells how much real time passed since the last frame.
+    // The real time the coming frame stands for: measured by a windowed run's platform, or a
+    // recorded frame's on a virtual clock replaying it. Negative: a virtual clock's 1/fps.
     void SetMeasuredDelta(double seconds) { _measuredDelta = seconds; }
 
     // ---- modules ----
@@ -134,6 +135,9 @@ public:
     // ---- clocks (read through Time) ----
     struct Clock {
         double time = 0, fixedTime = 0, realTime = 0;
+        // The real time the last frame stood for, before the cap on a frame's time (what a
+        // recording of the run writes, and what its replay gives back through SetMeasuredDelta).
+        double frameDelta = 0;
         float deltaTime = 0, fixedDeltaTime = 0.02f, unscaledDeltaTime = 0;
         int64_t frameCount = 0;
         bool inFixedStep = false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -40,8 +41,9 @@ bool ParseNumber(std::string_view s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-// The error of one line, or empty when it parsed into `ev`.
-std::string ParseLine(std::string_view rest, ScriptedEvent& ev) {
+// The error of one line, or empty when it parsed into `ev` (or, for a frame line, into `frame`:
+// its duration; `frame` is left negative for an event).
+std::string ParseLine(std::string_view rest, ScriptedEvent& ev, double& frame, ScriptedScreen& screen) {
     const std::string_view timeWord = NextWord(rest);
     double t;
     if (!ParseNumber(timeWord, t) || t < 0)
@@ -49,7 +51,28 @@ std::string ParseLine(std::string_view rest, ScriptedEvent& ev) {
                std::string(timeWord) + "'";
     ev.time = t;
     const std::string_view kind = NextWord(rest);
-    if (kind.empty()) return "expected down, move, up or key after the time";
+    if (kind.empty()) return "expected down, move, up, key, frame or screen after the time";
+    if (kind == "screen") {
+        const std::string_view ws = NextWord(rest), hs = NextWord(rest);
+        double w, h;
+        if (!ParseNumber(ws, w) || !ParseNumber(hs, h) || w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) ||
+            h != std::floor(h))
+            return "expected the screen's width and height in pixels (whole numbers from 1 to 16384) after 'screen', got '" +
+                   std::string(ws) + " " + std::string(hs) + "'";
+        const std::string_view extra = NextWord(rest);
+        if (!extra.empty()) return "expected the line to end after 'screen WIDTH HEIGHT', got '" + std::string(extra) + "'";
+        screen = {t, static_cast<int>(w), static_cast<int>(h)};
+        return {};
+    }
+    if (kind == "frame") {
+        const std::string_view dtWord = NextWord(rest);
+        if (!ParseNumber(dtWord, frame) || frame <= 0)
+            return "expected the frame's real time in seconds (a number above 0) after 'frame', got '" +
+                   std::string(dtWord) + "'";
+        const std::string_view extra = NextWord(rest);
+        if (!extra.empty()) return "expected the line to end after 'frame SECONDS', got '" + std::string(extra) + "'";
+        return {};
+    }
     if (kind == "key") {
         const std::string_view name = Trim(rest);
         if (name.empty()) return "expected a key name after 'key' (for example Escape)";
@@ -60,7 +83,7 @@ std::string ParseLine(std::string_view rest, ScriptedEvent& ev) {
     if (kind == "down") ev.kind = InputEvent::Kind::PointerDown;
     else if (kind == "move") ev.kind = InputEvent::Kind::PointerMove;
     else if (kind == "up") ev.kind = InputEvent::Kind::PointerUp;
-    else return "expected down, move, up or key after the time, got '" + std::string(kind) + "'";
+    else return "expected down, move, up, key, frame or screen after the time, got '" + std::string(kind) + "'";
 
     const std::string k(kind);
     const std::string_view xs = NextWord(rest), ys = NextWord(rest);
@@ -83,6 +106,7 @@ std::string ParseLine(std::string_view rest, ScriptedEvent& ev) {
 InputScript ParseInputScript(std::string_view text, std::string_view name) {
     InputScript script;
     int lineNo = 0;
+    double lastFrameTime = -1.0;
     while (!text.empty() || lineNo == 0) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -95,13 +119,32 @@ InputScript ParseInputScript(std::string_view text, std::string_view name) {
         }
         ScriptedEvent ev;
         ev.line = lineNo;
-        std::string error = ParseLine(content, ev);
+        double frame = -1.0;
+        ScriptedScreen screen;
+        std::string error = ParseLine(content, ev, frame, screen);
+        // Each frame ends after the one before: a frame line out of order is a recording cut
+        // or shuffled by hand, whose replay would step other frames.
+        if (error.empty() && frame > 0 && ev.time <= lastFrameTime) {
+            char before[32];
+            std::snprintf(before, sizeof before, "%.17g", lastFrameTime);
+            error = "expected a frame line's time to be after the frame before it (" + std::string(before) +
+                    "): frame lines are a recording's frames in order";
+        }
         if (!error.empty()) {
             script.events.clear();
+            script.frames.clear();
+            script.screens.clear();
             script.error = std::string(name) + ":" + std::to_string(lineNo) + ": " + error;
             return script;
         }
-        script.events.push_back(std::move(ev));
+        if (frame > 0) {
+            lastFrameTime = ev.time;
+            script.frames.push_back(frame);
+        } else if (screen.width > 0) {
+            script.screens.push_back(screen);
+        } else {
+            script.events.push_back(std::move(ev));
+        }
         if (text.empty()) break;
     }
     return script;
@@ -124,7 +167,8 @@ InputScript LoadInputScript(const std::string& path) {
     return ParseInputScript(text.str(), path);
 }
 
-ScriptedInputModule::ScriptedInputModule(std::vector<ScriptedEvent> events) : _events(std::move(events)) {
+ScriptedInputModule::ScriptedInputModule(std::vector<ScriptedEvent> events, std::vector<double> frames)
+    : _events(std::move(events)), _frames(std::move(frames)) {
     _order.resize(_events.size());
     for (uint32_t i = 0; i < _order.size(); ++i) _order[i] = i;
     std::stable_sort(_order.begin(), _order.end(),
@@ -132,13 +176,16 @@ ScriptedInputModule::ScriptedInputModule(std::vector<ScriptedEvent> events) : _e
 }
 
 void ScriptedInputModule::PollInput(Input& input) {
+    Engine& engine = Engine::Current();
+    const bool replaysFrames = engine.options().virtualClock && !_frames.empty();
+    if (replaysFrames && _nextFrame < _frames.size()) engine.SetMeasuredDelta(_frames[_nextFrame++]);
     if (_next >= _order.size()) return;
     // Input comes before the clocks move: this is the time the coming frame will have.
-    const Engine& engine = Engine::Current();
     const Engine::Clock& clock = engine.clock();
     const int fps = clock.targetFrameRate > 0 ? clock.targetFrameRate : 60;
     double dt = 1.0 / fps;
-    if (!engine.options().virtualClock && _measuredDelta >= 0) dt = std::min(_measuredDelta, kMaxFrameDelta);
+    if (replaysFrames && _nextFrame > 0) dt = std::min(_frames[_nextFrame - 1], kMaxFrameDelta);
+    else if (!engine.options().virtualClock && _measuredDelta >= 0) dt = std::min(_measuredDelta, kMaxFrameDelta);
     const double frameTime = clock.time + dt;
 
     _batch.clear();
@@ -155,6 +202,12 @@ void ScriptedInputModule::PollInput(Input& input) {
         e.key = ev.key;
         input.Feed(e);
     }
+}
+
+void ScriptedInputModule::AfterRender() {
+    // The recorded run ended after its last frame; so does its replay, on the same frame.
+    Engine& engine = Engine::Current();
+    if (engine.options().virtualClock && !_frames.empty() && _nextFrame >= _frames.size()) engine.RequestQuit();
 }
 
 }  // namespace engine

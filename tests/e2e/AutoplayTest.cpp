@@ -167,7 +167,10 @@ TEST_F(AutoplayTest, UntilAWinTheFirstWinIsTheLastVerdict) {
     ASSERT_EQ(won.code, 0) << won.err;
     ASSERT_EQ(won.verdicts.size(), 1u) << won.err;
     EXPECT_EQ(ParseVerdict(won.verdicts[0]).result, "win");
-    EXPECT_EQ(PrefValue(won.dataDir, "LevelsPassed_Counter"), "1") << "the win's popup was closed, as a player would";
+    // The win is counted; the run stopped at its verdict, before the popup paid the reward and
+    // moved the level number on.
+    EXPECT_EQ(PrefValue(won.dataDir, "LevelsPassed_Counter"), "1");
+    EXPECT_EQ(PrefValue(won.dataDir, "LEVELNUM"), "");
     // Without a win the run still ends after --levels verdicts.
     const BotRun lost = Play("--autoplay --levels 2 --until-win --skill 0 --seed 4");
     ASSERT_EQ(lost.code, 0) << lost.err;

@@ -40,7 +40,8 @@ TEST(CommandLineTest, BadOptionsAreOneClearLineAndExitTwo) {
     };
     for (Case c : {Case{"--bogus", "--bogus"}, Case{"--frames", "--frames"}, Case{"--frames -3", "--frames"},
                    Case{"--frames 1.5", "--frames"}, Case{"--seconds abc", "--seconds"}, Case{"--seed -1", "--seed"},
-                   Case{"--headless --data-dir", "--data-dir"}}) {
+                   Case{"--headless --data-dir", "--data-dir"}, Case{"--headless --record", "--record"},
+                   Case{"--headless --frames 1 --record /nonexistent-folder/run.txt", "--record"}}) {
         RunResult r = Exec(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.err.find(c.names), std::string::npos) << c.args << ": " << r.err;

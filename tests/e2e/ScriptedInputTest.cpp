@@ -67,9 +67,9 @@ TEST(ScriptedInputParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
              BadLine{"tap 1 2", "taps.txt:2: expected a time in game seconds (a number, 0 or more) at the start of the line, got 'tap'"},
              BadLine{"-1 down 1 2", "taps.txt:2: expected a time in game seconds (a number, 0 or more) at the start of the line, got '-1'"},
              BadLine{"nan down 1 2", "taps.txt:2: expected a time in game seconds (a number, 0 or more) at the start of the line, got 'nan'"},
-             BadLine{"1", "taps.txt:2: expected down, move, up or key after the time"},
-             BadLine{"1 tap 1 2", "taps.txt:2: expected down, move, up or key after the time, got 'tap'"},
-             BadLine{"1 Down 1 2", "taps.txt:2: expected down, move, up or key after the time, got 'Down'"},
+             BadLine{"1", "taps.txt:2: expected down, move, up, key, frame or screen after the time"},
+             BadLine{"1 tap 1 2", "taps.txt:2: expected down, move, up, key, frame or screen after the time, got 'tap'"},
+             BadLine{"1 Down 1 2", "taps.txt:2: expected down, move, up, key, frame or screen after the time, got 'Down'"},
              BadLine{"1 down 5", "taps.txt:2: expected x and y in design pixels after 'down'"},
              BadLine{"1 move x 5", "taps.txt:2: expected x from 0 to 1080 (design pixels), got 'x'"},
              BadLine{"1 move 1081 5", "taps.txt:2: expected x from 0 to 1080 (design pixels), got '1081'"},
@@ -80,6 +80,42 @@ TEST(ScriptedInputParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         InputScript s = ParseInputScript(std::string("0 down 1 1\n") + c.text + "\n3 up 1 1\n", "taps.txt");
         EXPECT_EQ(s.error, c.error) << c.text;
         EXPECT_TRUE(s.events.empty()) << c.text;
+    }
+}
+
+TEST(ScriptedInputParse, FrameAndScreenLinesOfARecording) {
+    InputScript good = ParseInputScript(
+        "0 screen 540 960\n0.02 frame 0.02\n0.02 down 5 5\n0.05 frame 0.03\n  0.55\tframe 0.5 \n0.55 screen 1080 1920\n",
+        "run.txt");
+    ASSERT_TRUE(good.ok()) << good.error;
+    EXPECT_EQ(good.frames, (std::vector<double>{0.02, 0.03, 0.5}));
+    ASSERT_EQ(good.events.size(), 1u) << "frame and screen lines are not events";
+    ASSERT_EQ(good.screens.size(), 2u);
+    EXPECT_EQ(good.screens[0].width, 540);
+    EXPECT_EQ(good.screens[0].height, 960);
+    EXPECT_DOUBLE_EQ(good.screens[1].time, 0.55);
+    EXPECT_EQ(good.screens[1].width, 1080);
+    for (const BadLine& c : {
+             BadLine{"1 frame", "run.txt:2: expected the frame's real time in seconds (a number above 0) after 'frame', got ''"},
+             BadLine{"1 frame 0", "run.txt:2: expected the frame's real time in seconds (a number above 0) after 'frame', got '0'"},
+             BadLine{"1 frame -0.1", "run.txt:2: expected the frame's real time in seconds (a number above 0) after 'frame', got '-0.1'"},
+             BadLine{"1 frame inf", "run.txt:2: expected the frame's real time in seconds (a number above 0) after 'frame', got 'inf'"},
+             BadLine{"1 frame 1/60", "run.txt:2: expected the frame's real time in seconds (a number above 0) after 'frame', got '1/60'"},
+             BadLine{"1 frame 0.1 0.2", "run.txt:2: expected the line to end after 'frame SECONDS', got '0.2'"},
+             BadLine{"1 Frame 0.1", "run.txt:2: expected down, move, up, key, frame or screen after the time, got 'Frame'"},
+             BadLine{"1 screen 540", "run.txt:2: expected the screen's width and height in pixels (whole numbers from 1 to 16384) after 'screen', got '540 '"},
+             BadLine{"1 screen 540.5 960", "run.txt:2: expected the screen's width and height in pixels (whole numbers from 1 to 16384) after 'screen', got '540.5 960'"},
+             BadLine{"1 screen 0 960", "run.txt:2: expected the screen's width and height in pixels (whole numbers from 1 to 16384) after 'screen', got '0 960'"},
+             BadLine{"1 screen 540 960 2", "run.txt:2: expected the line to end after 'screen WIDTH HEIGHT', got '2'"},
+             // The frame before it ended at 0.5: a frame line out of order, or the same frame twice.
+             BadLine{"0.25 frame 0.1", "run.txt:2: expected a frame line's time to be after the frame before it (0.5): frame lines are a recording's frames in order"},
+             BadLine{"0.5 frame 0.1", "run.txt:2: expected a frame line's time to be after the frame before it (0.5): frame lines are a recording's frames in order"},
+         }) {
+        InputScript s = ParseInputScript(std::string("0.5 frame 0.5\n") + c.text + "\n3 up 1 1\n", "run.txt");
+        EXPECT_EQ(s.error, c.error) << c.text;
+        EXPECT_TRUE(s.events.empty()) << c.text;
+        EXPECT_TRUE(s.frames.empty()) << c.text;
+        EXPECT_TRUE(s.screens.empty()) << c.text;
     }
 }
 
@@ -132,6 +168,38 @@ TEST(ScriptedInputDelivery, EventsReachThePointerOnTheFirstFrameAtOrPastTheirTim
     EXPECT_EQ(module.Remaining(), 0u);
 }
 
+// A recording's frames replayed on the virtual clock: each frame takes its line's time (a long
+// one capped for the game as the window's was, the whole of it on the real-time clock), events
+// land on the frame whose time they carry, and the run ends after the last frame.
+TEST(ScriptedInputDelivery, FrameLinesTimeTheVirtualClocksFramesAndEndTheRun) {
+    InputScript s = ParseInputScript(
+        "0.025 frame 0.025\n"
+        "0.04 frame 0.015\n"
+        "0.04 down 540 960\n"  // the second frame's
+        "0.37333333333333335 frame 0.5\n"  // a stall: the game's frame is capped at 1/3 s
+        "0.37333333333333335 up 540 960\n",
+        "run.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    Engine engine;  // headless: without frame lines, 60 frames a second of game time
+    engine.AddModule<ScriptedInputModule>(s.events, s.frames);
+    PointerLog& log = engine.CreateObject("Log").Add<PointerLog>();
+    std::vector<double> times, deltas;
+    while (!engine.quitRequested() && engine.clock().frameCount < 10) {
+        engine.Frame();
+        times.push_back(engine.clock().time);
+        deltas.push_back(engine.clock().frameDelta);
+    }
+    ASSERT_EQ(times.size(), 3u) << "the replay ends with the recording's last frame";
+    EXPECT_EQ(deltas, (std::vector<double>{0.025, 0.015, 0.5}));
+    EXPECT_DOUBLE_EQ(times[0], 0.025);
+    EXPECT_DOUBLE_EQ(times[1], 0.04);
+    EXPECT_DOUBLE_EQ(times[2], 0.04 + 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(engine.clock().realTime, 0.54);
+    EXPECT_FALSE(log.At(1).down);
+    EXPECT_TRUE(log.At(2).down);
+    EXPECT_TRUE(log.At(3).up);
+}
+
 // ---- through the program ----
 
 fs::path TempPath(const std::string& stem) {
@@ -144,7 +212,7 @@ TEST(ScriptedInputProgram, AMalformedLineStopsTheRunBeforeItStartsWithExitTwo) {
     std::ofstream(script) << "# taps\n0.5 down 100 100\n0.6 swipe 100 200\n";
     RunResult r = Exec("--headless --frames 5 --input " + script.string() + " --data-dir " + data.string());
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, script.string() + ":3: expected down, move, up or key after the time, got 'swipe'\n");
+    EXPECT_EQ(r.err, script.string() + ":3: expected down, move, up, key, frame or screen after the time, got 'swipe'\n");
     EXPECT_FALSE(fs::exists(data));  // nothing ran: not even the data folder was made
     fs::remove(script);
 

@@ -203,7 +203,14 @@ void AutoplayModule::WatchLevel(double now) {
     }
     // The last verdict's popup is still closed before quitting: closing it is what pays a
     // win's reward and moves the counters on, and a run should leave them as a player would.
-    if (static_cast<int>(_verdicts.size()) >= _options.levels || (won && _options.untilWin)) _finishing = true;
+    // A run to the first win wants the verdict only: it stops at once, leaving the popup open
+    // and the win's reward unpaid (the win itself is counted when the level ends).
+    if (won && _options.untilWin) {
+        _quit = true;
+        Engine::Current().RequestQuit();
+        return;
+    }
+    if (static_cast<int>(_verdicts.size()) >= _options.levels) _finishing = true;
 }
 
 bool AutoplayModule::ReadingTutorial(double now) {

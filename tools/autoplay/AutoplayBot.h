@@ -23,7 +23,8 @@
 // and the buy button, prints `buy <ID> <price> <coins left>` with the skin's ID, and closes
 // the store again (one purchase a visit) before PLAY. After `levels` verdicts the bot
 // closes the last verdict's popup, as a player would (that pays a win's reward), then asks the
-// engine to quit; with `untilWin`, the first win's verdict is the last.
+// engine to quit; with `untilWin`, the first win's verdict is the last, and the bot quits as
+// soon as it is told, its popup left open.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,7 +50,7 @@ struct AutoplayOptions {
     int levels = 1;      // verdicts before quitting, 1 or more
     double skill = 1.0;  // 0..1: 1 taps over the best zone, lower adds a timing lag, 0 never taps
     DragMode drags = DragMode::Place;
-    bool untilWin = false;  // quit at the first win, even before `levels` verdicts
+    bool untilWin = false;  // quit at the first win's verdict, even before `levels` verdicts
     bool storeBuy = false;  // buys the cheapest look it can afford at each level's start
     // The farthest a random drag moves its handle along each screen axis (metres).
     static constexpr float kRandomDragReach = 0.15f;
