@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/CameraContent.h"
 #include "content/CargoContent.h"
 #include "content/PopupContent.h"
 #include "content/SkinContent.h"
@@ -59,7 +60,7 @@ GameObject& Part(GameObject& parent, const char* name, Mesh mesh, std::shared_pt
 // clouds go down past it instead: the layer sinks `_parallax` units for every unit climbed.
 class CloudLayer : public Behaviour {
 public:
-    float _parallax = 4.f;
+    float _parallax = kClimbParallax;
     void OnFirstFrame() override { _start = transform().localPosition(); }
     void OnLateFrame() override {
         transform().SetLocalPosition(_start - Vector3(0.f, SkyboxHandler::CoveredDistance() * _parallax, 0.f));
@@ -366,7 +367,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& camera = cam.Add<Camera>();
     camera.fieldOfView = kCameraFov;
     auto& brain = cam.Add<CameraBrain>();
-    brain.defaultBlendTime = 0.f;
+    brain.defaultBlendTime = kFramingBlendTime;  // into the drag's framing and back
     // The brain places the camera from the follow camera but leaves its field of view to the
     // camera states, which tween it on the main camera. The follow camera has no target of its
     // own: the camera rig moves its object, and the brain looks through it, with its shake.
@@ -410,6 +411,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     levelLogic._rocketGenerator = &rocketGenerator;
     GameView& view = BuildSky(scene);
     BuildCameraRig(scene, follow, cam, prep, levelLogic, holder);
+    BuildDragFraming(scene, prep, holder);
 
     // Keeps the cargo in place around the rocket while it is placed.
     scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();
