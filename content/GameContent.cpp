@@ -70,6 +70,31 @@ private:
     Vector3 _start{0.f};
 };
 
+// The fog takes the sky's "_FogColor" while the level's sky drives one, so that the ground far
+// below fades into the night around it at height instead of into the day's haze; a level whose
+// sky names none keeps its fog's colour. Read after the sky's routines have run for the frame.
+class FogFollowsSky : public Behaviour {
+public:
+    static constexpr const char* kProperty = "_FogColor";
+    Ref<SkyboxHandler> _sky;
+
+    void OnLateFrame() override {
+        RenderSettings& scene = RenderSettings::Current();
+        const Material* sky = _sky ? _sky->CurrentMaterial().get() : nullptr;
+        if (!scene.fog || !sky || !LevelDrivesFog()) return;
+        scene.fogColor = sky->GetColor(kProperty);
+    }
+
+private:
+    static bool LevelDrivesFog() {
+        const LevelInfo* info = LevelLogic::Info();
+        if (!info || !info->view.Sky().enabled) return false;
+        for (const SkyColorParameters& entry : info->view.Sky().colors)
+            if (entry.name == kProperty) return true;
+        return false;
+    }
+};
+
 // A field of still, soft points behind the rocket, nearer than the fog begins. The points are
 // laid out by a fixed sequence, and the system is seeded before it is switched on, so the field
 // draws nothing from the game's random generator.
@@ -129,6 +154,7 @@ GameView& BuildSky(Scene& scene) {
     BuildPassingClouds(scene);
     auto& view = go.Add<GameView>();
     view._skyboxHandler = &sky;
+    go.Add<FogFollowsSky>()._sky = &sky;
     return view;
 }
 

@@ -70,3 +70,47 @@ TEST(GameSceneTest, EachLevelShowsItsOwnSkyAtTheGround) {
     }
     EXPECT_GT(horizons[1].r - horizons[1].b, horizons[0].r - horizons[0].b);  // the dawn's warmer horizon
 }
+
+// At height the fog is the night's: the ground far below fades into the dark sky around it,
+// not into the day's haze. Each level's sky fades its fog from the fog's own colour at the ground.
+TEST(GameSceneTest, AtHeightTheFogTakesTheNightSkysColour) {
+    SceneEnv env(0);
+    env.engine->RunFrames(2);
+    LevelInfo* info = LevelLogic::Info();
+    ASSERT_NE(info, nullptr);
+    const SkyColorParameters* fog = nullptr;
+    for (const SkyColorParameters& entry : info->view.Sky().colors)
+        if (entry.name == "_FogColor") fog = &entry;
+    ASSERT_NE(fog, nullptr);
+    RenderSettings& scene = RenderSettings::Current();
+    EXPECT_EQ(scene.fogColor, info->view.Fog().color);  // on the pad
+
+    RocketBase* rocket = LevelLogic::Instance->Rocket();
+    GameLogic::Instance->States().TrySetNextState();  // the launch
+    for (int frame = 0; frame < 60 * 30 && rocket->Movement()->CoveredDistance() < fog->distance + 0.5f; ++frame) {
+        rocket->Fuel()->AddFuel(1.f);
+        env.engine->Frame();
+    }
+    ASSERT_GE(rocket->Movement()->CoveredDistance(), fog->distance + 0.5f);
+    EXPECT_TRUE(scene.fog);
+    EXPECT_NEAR(scene.fogColor.r, fog->endColor.r, 1e-4f);
+    EXPECT_NEAR(scene.fogColor.g, fog->endColor.g, 1e-4f);
+    EXPECT_NEAR(scene.fogColor.b, fog->endColor.b, 1e-4f);
+    env.Capture("game_scene_night_fog");
+    env.engine->Frame();
+
+    LevelsConfig* levels = ConfigHandler::Levels();
+    ASSERT_NE(levels, nullptr);
+    for (const auto* list : {&levels->tutorial, &levels->main})
+        for (const auto& level : *list) {
+            ASSERT_TRUE(level);
+            const GameViewParameters& view = level->view;
+            bool found = false;
+            for (const SkyColorParameters& entry : view.Sky().colors)
+                if (entry.name == "_FogColor") {
+                    found = true;
+                    EXPECT_EQ(entry.startColor, view.Fog().color) << level->Path();
+                }
+            EXPECT_TRUE(found) << level->Path();
+        }
+}
