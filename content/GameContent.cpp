@@ -2,6 +2,7 @@
 
 #include "content/CameraContent.h"
 #include "content/CargoContent.h"
+#include "content/FeedbackContent.h"
 #include "content/PopupContent.h"
 #include "content/SkinContent.h"
 #include "engine/camera/VirtualCamera.h"
@@ -438,6 +439,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     GameView& view = BuildSky(scene);
     BuildCameraRig(scene, follow, cam, prep, levelLogic, holder);
     BuildDragFraming(scene, prep, holder);
+    BuildCargoMoods(scene, levelLogic, holder);
 
     // Keeps the cargo in place around the rocket while it is placed.
     scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();
