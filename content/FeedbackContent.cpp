@@ -272,7 +272,7 @@ public:
     Ref<Transform> _landing;  // under the camera: where the counter is on the screen
     Ref<GameObject> _counter;
     float _depth = 2.5f;       // how far in front of the camera the coins fly
-    Vector2 _from{540.f, 1050.f};  // design pixels: the middle of the screen, where the reward was shown
+    Vector2 _from{540.f, 1250.f};  // design pixels: mid-screen, over the next popup's card
 
     void OnFirstFrame() override {
         if (GameEventsHolder* events = LevelState::Events())
