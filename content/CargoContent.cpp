@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/CargoLooks.h"
+#include "content/GameContent.h"
 #include "content/PhysicsTemplates.h"
 #include "content/SkinContent.h"
 #include "engine/assets/Resources.h"
@@ -301,7 +302,11 @@ void BuildRocketCargoRig(GameObject& root, Rocket& rocket) {
         ++k;
     }
     rocket._belts = &handler;
-    rocket._finish = &root.Add<RocketFlyAway>();
+    // At the verdict the camera stands still and the rocket leaves the frame upwards at the
+    // climb's pace, out of sight before the win's popup.
+    auto& finish = root.Add<RocketFlyAway>();
+    finish._speedFactor = kClimbParallax;
+    rocket._finish = &finish;
 }
 
 void SetCargoLayerCollisions() {

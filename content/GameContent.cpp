@@ -1,6 +1,8 @@
 #include "content/GameContent.h"
 
+#include "content/CameraContent.h"
 #include "content/CargoContent.h"
+#include "content/FeedbackContent.h"
 #include "content/PopupContent.h"
 #include "content/SceneryContent.h"
 #include "content/SkinContent.h"
@@ -61,7 +63,7 @@ GameObject& Part(GameObject& parent, const char* name, Mesh mesh, std::shared_pt
 // clouds go down past it instead: the layer sinks `_parallax` units for every unit climbed.
 class CloudLayer : public Behaviour {
 public:
-    float _parallax = 4.f;
+    float _parallax = kClimbParallax;
     void OnFirstFrame() override { _start = transform().localPosition(); }
     void OnLateFrame() override {
         transform().SetLocalPosition(_start - Vector3(0.f, SkyboxHandler::CoveredDistance() * _parallax, 0.f));
@@ -69,6 +71,31 @@ public:
 
 private:
     Vector3 _start{0.f};
+};
+
+// The fog takes the sky's "_FogColor" while the level's sky drives one, so that the ground far
+// below fades into the night around it at height instead of into the day's haze; a level whose
+// sky names none keeps its fog's colour. Read after the sky's routines have run for the frame.
+class FogFollowsSky : public Behaviour {
+public:
+    static constexpr const char* kProperty = "_FogColor";
+    Ref<SkyboxHandler> _sky;
+
+    void OnLateFrame() override {
+        RenderSettings& scene = RenderSettings::Current();
+        const Material* sky = _sky ? _sky->CurrentMaterial().get() : nullptr;
+        if (!scene.fog || !sky || !LevelDrivesFog()) return;
+        scene.fogColor = sky->GetColor(kProperty);
+    }
+
+private:
+    static bool LevelDrivesFog() {
+        const LevelInfo* info = LevelLogic::Info();
+        if (!info || !info->view.Sky().enabled) return false;
+        for (const SkyColorParameters& entry : info->view.Sky().colors)
+            if (entry.name == kProperty) return true;
+        return false;
+    }
 };
 
 // A field of still, soft points behind the rocket, nearer than the fog begins. The points are
@@ -130,6 +157,7 @@ GameView& BuildSky(Scene& scene) {
     BuildPassingClouds(scene);
     auto& view = go.Add<GameView>();
     view._skyboxHandler = &sky;
+    go.Add<FogFollowsSky>()._sky = &sky;
     return view;
 }
 
@@ -360,7 +388,7 @@ GameObjects BuildGameObjects(Scene& scene) {
     auto& camera = cam.Add<Camera>();
     camera.fieldOfView = kCameraFov;
     auto& brain = cam.Add<CameraBrain>();
-    brain.defaultBlendTime = 0.f;
+    brain.defaultBlendTime = kFramingBlendTime;  // into the drag's framing and back
     // The brain places the camera from the follow camera but leaves its field of view to the
     // camera states, which tween it on the main camera. The follow camera has no target of its
     // own: the camera rig moves its object, and the brain looks through it, with its shake.
@@ -405,6 +433,8 @@ GameObjects BuildGameObjects(Scene& scene) {
     levelLogic._rocketGenerator = &rocketGenerator;
     GameView& view = BuildSky(scene);
     BuildCameraRig(scene, follow, cam, prep, levelLogic, holder);
+    BuildDragFraming(scene, prep, holder);
+    BuildCargoMoods(scene, levelLogic, holder);
 
     // Keeps the cargo in place around the rocket while it is placed.
     scene.Create("CargoBounds").Add<PlayerPositionAdjuster>();

@@ -14,6 +14,9 @@ namespace content {
 
 // Each of the flight state's two launch phases (the belts tightening, then the lift-off), seconds.
 inline constexpr float kFlightDelay = 1.5f;
+// The rocket stays on its axis in flight: the scene sinks past it this many world units for
+// every unit climbed, which is the pace the player sees the climb at.
+inline constexpr float kClimbParallax = 4.f;
 
 struct GameObjects {
     game::PreparationState* preparation = nullptr;

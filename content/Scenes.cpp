@@ -2,6 +2,7 @@
 
 #include "content/BootContent.h"
 #include "content/DevToolsContent.h"
+#include "content/FeedbackContent.h"
 #include "content/TutorialContent.h"
 #include "content/GameContent.h"
 #include "content/MinigameContent.h"
@@ -66,6 +67,7 @@ std::vector<SceneBuilder> GameSceneSteps() {
         // Keep last: binds the launch button to the preparation state built above.
         [parts](Scene& scene) {
             BindLaunchButton(scene, parts->hud);
+            BindRewardCoins(scene, parts->hud);
             *parts = Parts{};  // the next load starts from nothing
         },
     };

@@ -34,6 +34,9 @@ public:
     // One random filled and holding belt off, then a shake; with none holding, the level fails.
     // Does nothing once the level is no longer started.
     void TryRemoveRandom();
+    // Raised with the belt such a penalty has just taken off (not for the belts that all come off
+    // at a loss): the game scene's builder shows the cargo's fright.
+    Event<Belt&> BeltRemoved;
     void RemoveAll();
 
 private:

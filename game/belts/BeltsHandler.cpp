@@ -128,7 +128,10 @@ void BeltsHandler::RemoveRandom() {
     std::vector<Belt*> holding;
     for (auto& b : _belts)
         if (Belt* belt = b.Get(); belt && belt->IsFilled() && belt->IsHolding) holding.push_back(belt);
-    if (Belt* belt = CollectionExtensions::RandomElement(holding)) belt->Unset();
+    if (Belt* belt = CollectionExtensions::RandomElement(holding)) {
+        belt->Unset();
+        BeltRemoved.Raise(*belt);
+    }
 }
 
 void BeltsHandler::RemoveAll() {

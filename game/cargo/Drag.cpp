@@ -73,6 +73,16 @@ void DragElement::OnDestroy() {
 
 // ---- DragRigidHandler ----
 
+Event<>& DragRigidHandler::DragStarted() {
+    static PerEngine<Event<>> e;
+    return e.Get();
+}
+
+Event<>& DragRigidHandler::DragEnded() {
+    static PerEngine<Event<>> e;
+    return e.Get();
+}
+
 DragParameters* DragRigidHandler::Parameters() const {
     return _parametersProvider ? _parametersProvider->DragParams() : nullptr;
 }
@@ -168,6 +178,7 @@ Routine DragRigidHandler::DragRoutine() {
         bone->SetDrag(parameters->moverParameters.drag);
         bone->SetAngularDrag(parameters->moverParameters.angularDrag);
     }
+    DragStarted().Raise();
 
     // Dragging switched off under the finger (the launch) ends the drag as a release would.
     while (_isDown && _ragdoll && _ragdoll->DragEnabled()) {
@@ -210,6 +221,8 @@ void DragRigidHandler::Release() {
     _moverBody = nullptr;
     _joint = nullptr;
     _drag.released = true;
+    // Every drag under way is released exactly once, whichever way it ends.
+    DragEnded().Raise();
 }
 
 void DragRigidHandler::Freeze() {

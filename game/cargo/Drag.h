@@ -89,6 +89,11 @@ public:
     Ref<SpringJoint> _joint;        // the mover's
     bool _isDown = false;
 
+    // Raised when a drag takes hold of a handle, and when it lets go of it (the finger lifted,
+    // or the drag cut short): the game scene's builder frames the dragging around them.
+    static Event<>& DragStarted();
+    static Event<>& DragEnded();
+
     void Init() override;
     // A drag cut short (the shipment deactivated or destroyed) leaves no mover behind.
     void OnDisable() override;

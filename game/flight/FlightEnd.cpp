@@ -27,9 +27,9 @@ void RocketFlyAway::OnLevelFailure() {
 void RocketFlyAway::FlyAway() {
     RocketBase* rocket = CurrentRocket();
     if (!rocket) return;
-    const float speed = ConfigHandler::Main()->rocket.move.speed;
+    const float speed = ConfigHandler::Main()->rocket.move.speed * _speedFactor;
     if (speed <= 0.f) {
-        Log::Error("RocketFlyAway: the rocket's move speed is " + std::to_string(speed) +
+        Log::Error("RocketFlyAway: the rocket's move speed times the factor is " + std::to_string(speed) +
                    "; it must be above 0 for the rocket to fly away");
         return;
     }

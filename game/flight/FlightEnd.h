@@ -8,12 +8,16 @@ namespace game {
 class RocketFlyAway : public RocketFinishBase {
 public:
     float _distance = 10.f;  // how far the rocket rises, in world units
+    // The rise's speed as a multiple of the rocket's move speed (the rocket template's builder
+    // sets it): where the scene shows the climb faster than the rocket's own speed (the world
+    // dropping away past a rocket that stays put), the fly-away keeps the pace the player saw.
+    float _speedFactor = 1.f;
 
     void OnLevelWin() override;
     void OnLevelFailure() override;
 
 private:
-    // The rise lasts distance / the rocket's move speed; nobody stops it, the rocket goes
+    // The rise lasts distance / (the rocket's move speed x the factor); nobody stops it, the rocket goes
     // with the level when the next one is built.
     void FlyAway();
 };

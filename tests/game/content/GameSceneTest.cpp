@@ -2,11 +2,16 @@
 // stands on the pad, and the flight state launches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
+#include <vector>
 
 #include "content/GameContent.h"
 #include "engine/assets/Resources.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/RenderSettings.h"
 #include "engine/scene/RenderModule.h"
 #include "engine/ui/UiModule.h"
@@ -69,4 +74,139 @@ TEST(GameSceneTest, EachLevelShowsItsOwnSkyAtTheGround) {
         env.engine->Frame();
     }
     EXPECT_GT(horizons[1].r - horizons[1].b, horizons[0].r - horizons[0].b);  // the dawn's warmer horizon
+}
+
+// At height the fog is the night's: the ground far below fades into the dark sky around it,
+// not into the day's haze. Each level's sky fades its fog from the fog's own colour at the ground.
+TEST(GameSceneTest, AtHeightTheFogTakesTheNightSkysColour) {
+    SceneEnv env(0);
+    env.engine->RunFrames(2);
+    LevelInfo* info = LevelLogic::Info();
+    ASSERT_NE(info, nullptr);
+    const SkyColorParameters* fog = nullptr;
+    for (const SkyColorParameters& entry : info->view.Sky().colors)
+        if (entry.name == "_FogColor") fog = &entry;
+    ASSERT_NE(fog, nullptr);
+    RenderSettings& scene = RenderSettings::Current();
+    EXPECT_EQ(scene.fogColor, info->view.Fog().color);  // on the pad
+
+    RocketBase* rocket = LevelLogic::Instance->Rocket();
+    GameLogic::Instance->States().TrySetNextState();  // the launch
+    for (int frame = 0; frame < 60 * 30 && rocket->Movement()->CoveredDistance() < fog->distance + 0.5f; ++frame) {
+        rocket->Fuel()->AddFuel(1.f);
+        env.engine->Frame();
+    }
+    ASSERT_GE(rocket->Movement()->CoveredDistance(), fog->distance + 0.5f);
+    EXPECT_TRUE(scene.fog);
+    EXPECT_NEAR(scene.fogColor.r, fog->endColor.r, 1e-4f);
+    EXPECT_NEAR(scene.fogColor.g, fog->endColor.g, 1e-4f);
+    EXPECT_NEAR(scene.fogColor.b, fog->endColor.b, 1e-4f);
+    env.Capture("game_scene_night_fog");
+    env.engine->Frame();
+
+    LevelsConfig* levels = ConfigHandler::Levels();
+    ASSERT_NE(levels, nullptr);
+    for (const auto* list : {&levels->tutorial, &levels->main})
+        for (const auto& level : *list) {
+            ASSERT_TRUE(level);
+            const GameViewParameters& view = level->view;
+            bool found = false;
+            for (const SkyColorParameters& entry : view.Sky().colors)
+                if (entry.name == "_FogColor") {
+                    found = true;
+                    EXPECT_EQ(entry.startColor, view.Fog().color) << level->Path();
+                }
+            EXPECT_TRUE(found) << level->Path();
+        }
+}
+
+// One flight seen at three heights, twice: on the pad, half way to the sky's `_TopColor` height
+// and beyond it. The sky property is the entry's interpolation at the climb of each picture,
+// the sky at the top of the frame darkens step by step, the stars come out at height, and the
+// same level flown again draws the same pictures.
+TEST(GameSceneTest, OneFlightDarkensTheSkyStepByStepAndTheStarsComeOut) {
+    struct Shot {
+        std::vector<uint8_t> rgba;
+        float climb = 0.f;
+        Color top;
+    };
+    std::vector<Shot> runs[2];
+    SkyColorParameters entry;
+    for (std::vector<Shot>& shots : runs) {
+        SceneEnv env(0);
+        env.engine->RunFrames(2);
+        for (const SkyColorParameters& e : LevelLogic::Info()->view.Sky().colors)
+            if (e.name == "_TopColor") entry = e;
+        ASSERT_GT(entry.distance, 0.f);
+        RocketBase* rocket = LevelLogic::Instance->Rocket();
+        for (const float height : {0.f, entry.distance * 0.5f, entry.distance + 0.5f}) {
+            if (height > 0.f && !rocket->Movement()->IsFly()) GameLogic::Instance->States().TrySetNextState();
+            for (int frame = 0; frame < 60 * 30 && rocket->Movement()->CoveredDistance() < height; ++frame) {
+                rocket->Fuel()->AddFuel(1.f);
+                env.engine->Frame();
+            }
+            Shot shot;
+            env.render->RequestCapture({0.0, "", [&shot](const RenderTarget& target) { target.ReadPixels(shot.rgba); }});
+            env.Capture("game_scene_climb_" + std::to_string(shots.size()));
+            env.engine->Frame();
+            shot.climb = rocket->Movement()->CoveredDistance();
+            shot.top = RenderSettings::Current().skybox->GetColor("_TopColor");
+            ASSERT_EQ(shot.rgba.size(), 1080u * 1920u * 4u);
+            shots.push_back(std::move(shot));
+        }
+    }
+    auto pixel = [](const Shot& s, int x, int y) {
+        const uint8_t* p = &s.rgba[(static_cast<size_t>(y) * 1080 + x) * 4];
+        return Color(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f);
+    };
+    // Points brighter than the sky on all four sides of them (a cloud is brighter than the sky
+    // on one side of its edge only), in a column of the upper frame between the rocket and the
+    // clouds passing on its left: how
+    // many, and how bright they are on average (the mean of their channels).
+    struct Stars {
+        int count = 0;
+        float mean = 0.f;
+    };
+    auto stars = [&](const Shot& s) {
+        Stars found;
+        auto sum = [&](int x, int y) {
+            const Color c = pixel(s, x, y);
+            return c.r + c.g + c.b;
+        };
+        for (int y = 20; y < 700; ++y)
+            for (int x = 250; x < 315; ++x) {
+                const float c = sum(x, y) - 0.2f;
+                if (c > sum(x - 10, y) && c > sum(x + 10, y) && c > sum(x, y - 10) && c > sum(x, y + 10)) {
+                    ++found.count;
+                    found.mean += (c + 0.2f) / 3.f;
+                }
+            }
+        if (found.count > 0) found.mean /= static_cast<float>(found.count);
+        return found;
+    };
+    const std::vector<Shot>& shots = runs[0];
+    float lastTop = 4.f;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Shot& s = shots[i];
+        const float k = std::min(s.climb / entry.distance, 1.f);
+        const Color want = Color::LerpUnclamped(entry.startColor, entry.endColor, k);
+        EXPECT_NEAR(s.top.r, want.r, 2e-3f) << i;
+        EXPECT_NEAR(s.top.g, want.g, 2e-3f) << i;
+        EXPECT_NEAR(s.top.b, want.b, 2e-3f) << i;
+        const Color top = pixel(s, 60, 8);
+        EXPECT_LT(top.r + top.g + top.b, lastTop) << i;
+        lastTop = top.r + top.g + top.b;
+        // The figures, kept as properties of the test (in --gtest_output=xml).
+        char figures[256];
+        std::snprintf(figures, sizeof figures,
+                      "climb %.3f _TopColor (%.1f, %.1f, %.1f) want (%.1f, %.1f, %.1f) top pixel (%.0f, %.0f, %.0f) "
+                      "star points %d, their mean %.0f",
+                      s.climb, s.top.r * 255, s.top.g * 255, s.top.b * 255, want.r * 255, want.g * 255, want.b * 255,
+                      top.r * 255, top.g * 255, top.b * 255, stars(s).count, stars(s).mean * 255);
+        ::testing::Test::RecordProperty("picture" + std::to_string(i), figures);
+        EXPECT_TRUE(s.rgba == runs[1][i].rgba) << "picture " << i << " differs between the two flights";
+    }
+    EXPECT_EQ(stars(shots[0]).count, 0);
+    EXPECT_GT(stars(shots[2]).count, stars(shots[1]).count);
+    EXPECT_GT(stars(shots[2]).count, 10);
 }

@@ -20,13 +20,14 @@ float RocketY(const FlightEnv& env) { return env.rocket->transform().position().
 
 TEST(RocketFlyAwayTest, RisesItsDistanceOverDistanceBySpeedAndHoldsTheCargoOnAWin) {
     struct Case {
-        float speed;
+        float speed, factor;
         int seconds;
     };
-    for (const Case c : {Case{0.4f, 25}, Case{2.f, 5}}) {
-        SCOPED_TRACE("speed " + std::to_string(c.speed));
+    for (const Case c : {Case{0.4f, 1.f, 25}, Case{2.f, 1.f, 5}, Case{0.5f, 4.f, 5}}) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + " x " + std::to_string(c.factor));
         FlightEnv env(WithSpeed(c.speed));
         auto& finish = env.rocket->gameObject().Add<RocketFlyAway>();
+        finish._speedFactor = c.factor;
         env.rocket->_finish = &finish;
         env.Frames(1);
         // Asked directly: the win's other listeners (the cargo's own) would switch ragdolls off too.
