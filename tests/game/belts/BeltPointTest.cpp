@@ -1,4 +1,7 @@
 // Points of a fastened belt finding the bones in front of them and holding them.
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Time.h"
 #include "game/flight/Shake.h"
 #include "game/game_flow/LevelLogic.h"
@@ -194,6 +197,29 @@ TEST(BeltPointTest, SpringsHoldAFallingBoneAtThePoints) {
     // The points stay where the belt put them.
     EXPECT_NEAR(env.Point(5).transform().position().y, 0.f, 1e-5f);
 }
+
+// The belts the levels fasten hold a bone where their beads caught it. With a free range reaching
+// past the bead (the springs slack until the spot was 0.1 off), a body pressed into the belt rolled
+// along it all flight, its feet creeping 4 cm a second, and nothing pulled it back.
+class ShippedBeltHold : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedBeltHold, AHeldBoneStaysWhereTheBeltCaughtIt) {
+    std::ifstream file(std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets/Belts" / (std::string(GetParam()) + ".json"));
+    const json behavior = json::parse(file).at("behavior");
+    HoldEnv env(behavior);
+    Rigidbody& body = *env.bone->Physics()->rigidbody();
+    env.belt->StartTighten(1.f);
+    env.engine->RunFrames(3);
+    ASSERT_TRUE(env.bone->IsAttached);
+    const Vector3 caught = body.position();
+    // A steady pull along the belt, as a body leaning on it feels.
+    Physics::SetGravity({1.5f, 0.f, 0.f});
+    body.SetUseGravity(true);
+    env.engine->RunFrames(180);
+    EXPECT_LT(std::abs(body.position().x - caught.x), 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, ShippedBeltHold, ::testing::Values("Springy", "HoldFast", "Crossed"));
 
 TEST(BeltPointTest, AColliderWithoutABoneLeavesThePointLooking) {
     HoldEnv env(kFixation, false);
