@@ -198,6 +198,25 @@ TEST(BeltPointTest, SpringsHoldAFallingBoneAtThePoints) {
     EXPECT_NEAR(env.Point(5).transform().position().y, 0.f, 1e-5f);
 }
 
+// A limb caught at the far edge of a point's reach is drawn in to the bead gently: the game's
+// springs (1000 N/m, slack to the bead's surface) pulled a forearm straight in at metres a second
+// and flung it through the belt.
+TEST(BeltPointTest, ABoneCaughtAtTheEdgeOfTheReachIsDrawnInGently) {
+    HoldEnv env(Spring(1000.f, 0.5f, 0.035f, 0.f));
+    Rigidbody& body = *env.bone->Physics()->rigidbody();
+    body.SetMass(0.15f);
+    env.bone->transform().SetPosition({0.f, 0.f, 0.065f + 0.1f});
+    env.belt->StartTighten(1.f);
+    float fastest = 0.f;
+    for (int f = 0; f < 60; ++f) {
+        env.engine->Frame();
+        fastest = std::max(fastest, glm::length(body.velocity()));
+    }
+    ASSERT_TRUE(env.bone->IsAttached);
+    EXPECT_LT(fastest, 2.f * BeltPoint::kDrawInSpeed);
+    EXPECT_NEAR(body.position().z - 0.1f, 0.035f, 0.005f);  // at the beads' surface
+}
+
 // The belts the levels fasten hold a bone where their beads caught it. With a free range reaching
 // past the bead (the springs slack until the spot was 0.1 off), a body pressed into the belt rolled
 // along it all flight, its feet creeping 4 cm a second, and nothing pulled it back.
@@ -208,6 +227,8 @@ TEST_P(ShippedBeltHold, AHeldBoneStaysWhereTheBeltCaughtIt) {
     const json behavior = json::parse(file).at("behavior");
     HoldEnv env(behavior);
     Rigidbody& body = *env.bone->Physics()->rigidbody();
+    // Touching the beads, as the flight's pull leaves the cargo.
+    env.bone->transform().SetPosition({0.f, 0.f, 0.035f + 0.1f});
     env.belt->StartTighten(1.f);
     env.engine->RunFrames(3);
     ASSERT_TRUE(env.bone->IsAttached);
