@@ -21,6 +21,8 @@ public:
     virtual void AttachTo(BeltPoint& source, Bone& target, const Vector3& position) = 0;
     // Lets go of what this point holds (and only that).
     virtual void Detach(BeltPoint& source) = 0;
+    // How far from its point a held spot ends up once drawn in (a spring's slack; none: 0).
+    virtual float HoldDistance() const { return 0.f; }
 };
 
 // The materials the content makes, by the names the data uses. Kept per engine, so a fresh

@@ -72,6 +72,18 @@ Routine BeltPoint::RayDetect() {
         co_await NextPhysicsStep{};
         if (!_rayDetectState) co_return;
         TryFoundBone();
+        if (!_rayDetectState) break;
+    }
+    co_await DrawIn();
+}
+
+Routine BeltPoint::DrawIn() {
+    const float target = _lookingWith ? _lookingWith->HoldDistance() : 0.f;
+    while (SpringJoint* joint = _springJoint.Get()) {
+        const float slack = joint->maxDistance();
+        if (slack <= target) co_return;
+        joint->SetMaxDistance(std::max(target, slack - kDrawInSpeed * Time::fixedDeltaTime()));
+        co_await NextPhysicsStep{};
     }
 }
 

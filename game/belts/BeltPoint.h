@@ -30,6 +30,8 @@ public:
     Bone* AttachedBone() const;
     // How far in front of its centre the point takes hold of a bone: its bead's width.
     float Reach() const;
+    // How fast a spring that took hold of a bone some way off draws it in to the bead (m/s).
+    static constexpr float kDrawInSpeed = 0.1f;
 
     void Init(Belt& belt);
     void EnableCollision();
@@ -46,6 +48,8 @@ private:
     // The behaviour the running ray routine attaches with, taken when it started.
     std::shared_ptr<BeltPointBehaviorBase> _lookingWith;
     Routine RayDetect();
+    // Shortens the spring towards the behaviour's hold distance, kDrawInSpeed a second.
+    Routine DrawIn();
     void TryFoundBone();
 };
 

@@ -1,5 +1,7 @@
 #include "game/belts/BeltPointBehaviors.h"
 
+#include <algorithm>
+
 #include "game/belts/BeltPoint.h"
 #include "game/cargo/Ragdoll.h"
 
@@ -31,7 +33,11 @@ void SpringBeltPointBehavior::AttachTo(BeltPoint& source, Bone& target, const Ve
     joint.SetEnableCollision(true);
     joint.SetSpring(_parameters.spring);
     joint.SetDamper(_parameters.damper);
-    joint.SetMaxDistance(_parameters.maxDistance);
+    // Slack first to where the spot was caught; the point then draws it in (BeltPoint): a limb
+    // caught at the far edge of the reach and pulled straight in to the bead's surface was yanked
+    // at metres a second and flung through the gap between two beads.
+    const float caughtAt = glm::distance(source.transform().position(), position);
+    joint.SetMaxDistance(std::max(_parameters.maxDistance, caughtAt));
     joint.SetMinDistance(_parameters.minDistance);
     joint.SetTolerance(_parameters.tolerance);
     source._springJoint = &joint;

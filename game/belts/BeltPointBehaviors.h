@@ -31,13 +31,15 @@ struct SpringParameters {
 };
 
 // Ties the bone, at the spot the ray hit, to the point's origin with a spring joint on the
-// point's object. The behaviour is shared by every point of the level, so each point keeps its
+// point's object, slack at first up to the distance the spot was caught at; the point then draws
+// it in to the parameters' distance at BeltPoint::kDrawInSpeed. The behaviour is shared by every point of the level, so each point keeps its
 // own joint and letting go removes that point's joint only.
 class SpringBeltPointBehavior : public BeltPointBehaviorBase {
 public:
     SpringParameters _parameters;
     void AttachTo(BeltPoint& source, Bone& target, const Vector3& position) override;
     void Detach(BeltPoint& source) override;
+    float HoldDistance() const override { return _parameters.maxDistance; }
     template <class V>
     void Fields(V& v) {
         v("_parameters", _parameters);

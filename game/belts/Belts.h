@@ -23,7 +23,8 @@ public:
     const std::vector<Ref<Belt>>& Belts() const { return _belts; }
     const std::vector<Ref<BeltConnector>>& BeltEndPoints() const { return _beltEndPoints; }
 
-    // Pairs the belts with end connectors (at random when the level asks), gives them their
+    // Pairs the belts with end connectors (at random when the level asks, each with an end at
+    // most half a metre above or below its start where there is one: across the same shelf), gives them their
     // materials (at random when the level asks) and lays them, each 0.1 further in front of the
     // cargo than the one before. Both connectors of a belt are told its material.
     void Setup();

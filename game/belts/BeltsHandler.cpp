@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "game/belts/Belts.h"
 #include "game/common/CollectionExtensions.h"
@@ -10,6 +11,9 @@ namespace game {
 
 namespace {
 BeltParameters* Parameters() { return CurrentBeltParameters(); }
+// How far above or below its start a randomly paired belt may end: the height of the belts over
+// one shelf, not the step up to the next.
+constexpr float kShelfRise = 0.5f;
 }  // namespace
 
 void BeltsHandler::Setup() {
@@ -28,7 +32,15 @@ void BeltsHandler::Setup() {
                 break;
             }
             Belt* belt = CollectionExtensions::RandomElement(belts);
-            BeltConnector* connector = CollectionExtensions::RandomElement(ends);
+            // An end across the same shelf: a belt running up from one shelf to the other crossed
+            // the cargo only here and there, and left bodies no belt crossed at the hips or the
+            // chest to be pulled off their shelf by the flight.
+            std::vector<BeltConnector*> near;
+            const BeltConnector* start = belt->start.Get();
+            for (BeltConnector* c : ends)
+                if (!start || std::abs(c->transform().position().y - start->transform().position().y) <= kShelfRise)
+                    near.push_back(c);
+            BeltConnector* connector = CollectionExtensions::RandomElement(near.empty() ? ends : near);
             belts.erase(std::find(belts.begin(), belts.end(), belt));
             ends.erase(std::find(ends.begin(), ends.end(), connector));
             belt->end = connector;

@@ -1,4 +1,7 @@
 // Points of a fastened belt finding the bones in front of them and holding them.
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Time.h"
 #include "game/flight/Shake.h"
 #include "game/game_flow/LevelLogic.h"
@@ -194,6 +197,50 @@ TEST(BeltPointTest, SpringsHoldAFallingBoneAtThePoints) {
     // The points stay where the belt put them.
     EXPECT_NEAR(env.Point(5).transform().position().y, 0.f, 1e-5f);
 }
+
+// A limb caught at the far edge of a point's reach is drawn in to the bead gently: the game's
+// springs (1000 N/m, slack to the bead's surface) pulled a forearm straight in at metres a second
+// and flung it through the belt.
+TEST(BeltPointTest, ABoneCaughtAtTheEdgeOfTheReachIsDrawnInGently) {
+    HoldEnv env(Spring(1000.f, 0.5f, 0.035f, 0.f));
+    Rigidbody& body = *env.bone->Physics()->rigidbody();
+    body.SetMass(0.15f);
+    env.bone->transform().SetPosition({0.f, 0.f, 0.065f + 0.1f});
+    env.belt->StartTighten(1.f);
+    float fastest = 0.f;
+    for (int f = 0; f < 60; ++f) {
+        env.engine->Frame();
+        fastest = std::max(fastest, glm::length(body.velocity()));
+    }
+    ASSERT_TRUE(env.bone->IsAttached);
+    EXPECT_LT(fastest, 2.f * BeltPoint::kDrawInSpeed);
+    EXPECT_NEAR(body.position().z - 0.1f, 0.035f, 0.005f);  // at the beads' surface
+}
+
+// The belts the levels fasten hold a bone where their beads caught it. With a free range reaching
+// past the bead (the springs slack until the spot was 0.1 off), a body pressed into the belt rolled
+// along it all flight, its feet creeping 4 cm a second, and nothing pulled it back.
+class ShippedBeltHold : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedBeltHold, AHeldBoneStaysWhereTheBeltCaughtIt) {
+    std::ifstream file(std::filesystem::path(LIFTLOAD_SOURCE_DIR) / "assets/Belts" / (std::string(GetParam()) + ".json"));
+    const json behavior = json::parse(file).at("behavior");
+    HoldEnv env(behavior);
+    Rigidbody& body = *env.bone->Physics()->rigidbody();
+    // Touching the beads, as the flight's pull leaves the cargo.
+    env.bone->transform().SetPosition({0.f, 0.f, 0.035f + 0.1f});
+    env.belt->StartTighten(1.f);
+    env.engine->RunFrames(3);
+    ASSERT_TRUE(env.bone->IsAttached);
+    const Vector3 caught = body.position();
+    // A steady pull along the belt, as a body leaning on it feels.
+    Physics::SetGravity({1.5f, 0.f, 0.f});
+    body.SetUseGravity(true);
+    env.engine->RunFrames(180);
+    EXPECT_LT(std::abs(body.position().x - caught.x), 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, ShippedBeltHold, ::testing::Values("Springy", "HoldFast", "Crossed"));
 
 TEST(BeltPointTest, AColliderWithoutABoneLeavesThePointLooking) {
     HoldEnv env(kFixation, false);

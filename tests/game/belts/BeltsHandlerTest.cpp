@@ -55,6 +55,34 @@ TEST(BeltsHandlerTest, RandomPairingGivesEveryBeltItsOwnConnector) {
     }
 }
 
+// Random pairing crosses the belts over a shelf but never runs one up to the other shelf: such a
+// belt crossed the cargo only here and there, and bodies no belt held at the hips or the chest were
+// pulled off their shelf by the flight.
+TEST(BeltsHandlerTest, RandomPairingCrossesBeltsOverTheirOwnShelfOnly) {
+    const float heights[] = {1.95f, 2.2f, 3.35f, 3.6f};  // two belts over each of two shelves
+    int crossed = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        BeltEnv env(json{{"isRandomBelt", true}});
+        Random::InitState(seed);
+        auto* handler = &env.engine->CreateObject("Handler").Add<BeltsHandler>();
+        std::vector<Belt*> belts;
+        for (int i = 0; i < 4; ++i) {
+            auto s = env.MakeConnector("S" + std::to_string(i), {-1.f, heights[i], 0.f});
+            auto e = env.MakeConnector("E" + std::to_string(i), {1.f, heights[i], 0.f});
+            belts.push_back(&env.MakeBelt("Belt" + std::to_string(i), s, e));
+            handler->_belts.emplace_back(belts.back());
+            handler->_beltEndPoints.emplace_back(e.connector);
+        }
+        handler->Setup();
+        for (Belt* b : belts) {
+            const float rise = b->end->transform().position().y - b->start->transform().position().y;
+            EXPECT_LE(std::abs(rise), 0.5f) << seed;
+            crossed += std::abs(rise) > 0.1f;
+        }
+    }
+    EXPECT_GT(crossed, 0);  // still crossed now and then
+}
+
 TEST(BeltsHandlerTest, WithoutRandomPairingBeltsKeepTheirEnds) {
     BeltEnv env(json{{"isRandomBelt", false}});
     Rig rig = MakeRig(env, 3, 3);
