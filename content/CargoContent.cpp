@@ -20,6 +20,7 @@
 #include "game/cargo/Drag.h"
 #include "game/cargo/Layers.h"
 #include "game/cargo/Shipment.h"
+#include "game/cargo/SoftBody.h"
 #include "game/cargo/Triggers.h"
 #include "game/flight/FlightEnd.h"
 #include "game/flight/Gravity.h"
@@ -178,6 +179,30 @@ std::shared_ptr<Material> Flat(Color c) {
     return m;
 }
 
+// A crate with a pennant on a rubbery stalk at its back: the stalk lags behind every jolt the
+// crate takes and springs back, so a player sees how hard the cargo is shaken.
+void BuildFlagCrate(GameObject& root) {
+    const Vector3 size{0.5f, 0.82f, 0.26f};
+    BuildCargoCrate(root, size, 1);
+    const float top = size.y + 0.01f - kPlaceAboveFeet;
+    GameObject& stalk = root.CreateChild("Pennant");
+    stalk.transform().SetLocalPosition({0.16f, top, size.z - kFrontBeforePlace - 0.04f});
+    auto pole = Flat(Color::Hex(0x4b5563)), cloth = Flat(Color::Hex(0xff4d5a));
+    GameObject& stick = stalk.CreateChild("Pole");
+    stick.transform().SetLocalPosition({0.f, 0.17f, 0.f});
+    stick.Add<MeshFilter>().SetMesh(Meshes::Cylinder(0.012f, 0.34f, 8));
+    stick.Add<MeshRenderer>().SetSharedMaterial(pole);
+    GameObject& flag = stalk.CreateChild("Flag");
+    flag.transform().SetLocalPosition({0.08f, 0.28f, 0.f});
+    flag.Add<MeshFilter>().SetMesh(Meshes::Box({0.15f, 0.1f, 0.01f}));
+    flag.Add<MeshRenderer>().SetSharedMaterial(cloth);
+    auto& rubber = stalk.Add<RubberEffect>();
+    rubber.bounceFactor = 8.f;
+    rubber.wobbleFactor = 5.f;
+    rubber.maxTranslation = 0.06f;
+    rubber.maxRotationDegrees = 25.f;
+}
+
 GameObject& Shelf(GameObject& rocket, const char* name, const Vector3& centre, const Vector3& size,
                   const std::shared_ptr<Material>& material) {
     GameObject& go = rocket.CreateChild(name);
@@ -229,6 +254,7 @@ void RegisterCargoTemplates(Engine& engine) {
         const Vector3 size = crateSizes[i];
         engine.RegisterTemplate(kCrateTemplates[size_t(i)], [size, i](GameObject& root) { BuildCargoCrate(root, size, i); });
     }
+    engine.RegisterTemplate(kFlagCrateTemplate, BuildFlagCrate);
     engine.RegisterTemplate(kBeltPointTemplate, BuildBeltPoint);
 }
 

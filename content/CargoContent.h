@@ -22,6 +22,8 @@ namespace content {
 inline constexpr std::array<const char*, 4> kPassengerTemplates = {"Passenger1", "Passenger2", "Passenger3",
                                                                    "Passenger4"};
 inline constexpr std::array<const char*, 3> kCrateTemplates = {"CrateSmall", "CrateMedium", "CrateLarge"};
+// A medium crate carrying a pennant on a rubbery stalk.
+inline constexpr const char* kFlagCrateTemplate = "CrateFlag";
 inline constexpr const char* kBeltPointTemplate = "BeltPoint";
 
 // The rocket's places for cargo, main first: a row of three on the lower shelf and two above.

@@ -2,6 +2,7 @@
 
 #include "content/CargoContent.h"
 #include "content/GameContent.h"
+#include "content/LevelPartsContent.h"
 #include "content/PhysicsTemplates.h"
 #include "content/PopupContent.h"
 #include "content/Scenes.h"
@@ -22,6 +23,7 @@ void Install(engine::Engine& engine, const std::string& assetsDir) {
     RegisterPhysicsTemplates(engine);
     RegisterRocketTemplates(engine);
     RegisterCargoTemplates(engine);
+    RegisterRocketPartTemplates(engine);
 }
 
 }  // namespace content

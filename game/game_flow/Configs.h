@@ -80,6 +80,9 @@ public:
     int hitsToWin = 8;
     std::string rocket;                  // the rocket's template
     std::vector<std::string> shipments;  // the cargo's templates, in placement order
+    // Templates built onto the rocket with the level, in the rocket's frame: its obstacles and
+    // soft parts. Empty for a bare rocket.
+    std::vector<std::string> rocketParts;
     AssetRef<BeltParameters> beltParameters;
     // The minigame's zones for this level; empty: the main configuration's.
     FuelMinigameBarParameters minigameBar;
@@ -95,6 +98,7 @@ public:
         v("hitsToWin", hitsToWin);
         v("rocket", rocket);
         v("shipments", shipments);
+        v("rocketParts", rocketParts);
         v("beltParameters", beltParameters);
         v("minigameBar", minigameBar);
         v("rewardCoins", rewardCoins);

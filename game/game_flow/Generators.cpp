@@ -24,6 +24,8 @@ RocketBase* RocketGenerator::Generate() {
     go->transform().SetPosition(Vector3{0.f});
     auto* rocket = go->Get<RocketBase>();
     if (!rocket) Log::Error("template '" + info->rocket + "' of " + info->Path() + " has no rocket on its root");
+    // The level's parts ride in the rocket's frame and are destroyed with it.
+    for (const std::string& part : info->rocketParts) Instantiate(part, &go->transform());
     _rocket = rocket;
     return rocket;
 }
@@ -105,6 +107,7 @@ bool ValidateLevels() {
             };
             check(info->rocket, "rocket");
             for (auto& s : info->shipments) check(s, "shipment");
+            for (auto& p : info->rocketParts) check(p, "rocket part");
         }
     return ok;
 }

@@ -242,13 +242,14 @@ TEST_F(AutoplayTest, TheCargoLevelsAreMostlyWonTheSameWayTwice) {
 }
 
 // A finger that taps only the best zone must never lose to the physics, whether the cargo was
-// tidied into place or launched where the level put it.
+// tidied into place or launched where the level put it: over both tutorials and all thirty main
+// levels, with their obstacles and soft parts.
 TEST_F(AutoplayTest, APerfectFingerLosesNoLevelToThePhysics) {
     for (const char* drags : {"place", "none"}) {
         SCOPED_TRACE(drags);
-        const BotRun r = Play(std::string("--autoplay --levels 14 --skill 1 --seed 4 --drags ") + drags);
+        const BotRun r = Play(std::string("--autoplay --levels 32 --skill 1 --seed 4 --drags ") + drags);
         ASSERT_EQ(r.code, 0) << r.err;
-        ASSERT_EQ(r.verdicts.size(), 14u) << r.err;
+        ASSERT_EQ(r.verdicts.size(), 32u) << r.err;
         for (const std::string& line : r.verdicts) EXPECT_EQ(ParseVerdict(line).result, "win") << line;
     }
 }

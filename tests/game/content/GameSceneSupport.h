@@ -7,6 +7,7 @@
 
 #include "content/CargoContent.h"
 #include "content/GameContent.h"
+#include "content/LevelPartsContent.h"
 #include "content/PhysicsTemplates.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/RenderModule.h"
@@ -36,6 +37,7 @@ struct SceneEnv : GameEnv {
         content::RegisterPhysicsTemplates(*engine);
         content::RegisterRocketTemplates(*engine);
         content::RegisterCargoTemplates(*engine);
+        content::RegisterRocketPartTemplates(*engine);
         if (mainLevel >= 0) {
             game::GlobalParameters::SetLevelNumberTutorial(100);
             game::GlobalParameters::SetLevelNumber(mainLevel);

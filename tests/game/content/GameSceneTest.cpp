@@ -17,6 +17,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/game_flow/Configs.h"
 #include "game/game_flow/GameLogic.h"
+#include "game/cargo/Shipment.h"
 #include "game/game_flow/Generators.h"
 #include "game/game_flow/LevelLogic.h"
 #include "game/rocket/Rocket.h"
@@ -209,4 +210,33 @@ TEST(GameSceneTest, OneFlightDarkensTheSkyStepByStepAndTheStarsComeOut) {
     EXPECT_EQ(stars(shots[0]).count, 0);
     EXPECT_GT(stars(shots[2]).count, stars(shots[1]).count);
     EXPECT_GT(stars(shots[2]).count, 10);
+}
+
+// Every shipped level builds as its asset says: all of its cargo finds a place on the rocket,
+// each of its parts rides on the rocket, and nothing is reported on the way.
+TEST(GameSceneTest, EveryShippedLevelBuildsItsCargoAndParts) {
+    int mainLevels = 0;
+    {
+        SceneEnv probe;
+        mainLevels = static_cast<int>(ConfigHandler::Levels()->main.size());
+    }
+    ASSERT_GE(mainLevels, 30);
+    for (int level = -1; level < mainLevels; ++level) {
+        SCOPED_TRACE("main level index " + std::to_string(level) + " (-1: the first tutorial)");
+        LogCapture log;
+        SceneEnv env(level);
+        env.engine->RunFrames(2);
+        LevelInfo* info = LevelLogic::Info();
+        ASSERT_NE(info, nullptr);
+        RocketBase* rocket = LevelLogic::Instance ? LevelLogic::Instance->Rocket() : nullptr;
+        ASSERT_NE(rocket, nullptr);
+        ASSERT_NE(ShipmentHandler::Instance, nullptr);
+        EXPECT_EQ(ShipmentHandler::Instance->Shipments.size(), info->shipments.size()) << info->Path();
+        for (const std::string& part : info->rocketParts) {
+            int found = 0;
+            for (Transform* child : rocket->transform().children()) found += child->gameObject().name == part ? 1 : 0;
+            EXPECT_GE(found, 1) << info->Path() << ": " << part;
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << info->Path();
+    }
 }

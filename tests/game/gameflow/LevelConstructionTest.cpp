@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/assets/Resources.h"
 #include "game/game_flow/Generators.h"
@@ -21,11 +22,16 @@ struct LevelsEnv : gametest::GameEnv {
             std::ofstream(root / "Levels" / (std::string(n) + ".json"))
                 << R"({"$type": "LevelInfo", "rocket": "TestRocket", "hitsToWin": )" << (n[0] - 'A' + 1) << "}";
         std::ofstream(root / "Levels/Bad.json") << R"({"$type": "LevelInfo", "rocket": "NoSuchRocket"})";
+        std::ofstream(root / "Levels/Parts.json")
+            << R"({"$type": "LevelInfo", "rocket": "TestRocket", "rocketParts": ["TestPart", "TestPart"]})";
+        std::ofstream(root / "Levels/BadPart.json")
+            << R"({"$type": "LevelInfo", "rocket": "TestRocket", "rocketParts": ["NoSuchPart"]})";
         std::ofstream(root / "Configs/LevelsConfig.json") << levelsJson;
         Resources::SetRoot(root);
         Resources::Clear();
         RegisterGameAssetTypes();
         engine->RegisterTemplate("TestRocket", [](GameObject& r) { r.Add<Rocket>(); });
+        engine->RegisterTemplate("TestPart", [](GameObject& p) { p.transform().SetLocalPosition({0.5f, 1.f, 0.f}); });
     }
     ~LevelsEnv() { Resources::Clear(); }
 };
@@ -67,6 +73,37 @@ TEST(LevelConstructionTest, TwoPreparationsLeaveOneRocketAtTheOrigin) {
     EXPECT_EQ(logic.Rocket()->transform().position(), Vector3(0.f));
 }
 
+// A level's rocket parts are built onto its rocket, in the rocket's frame, and go with it.
+TEST(LevelConstructionTest, RocketPartsRideOnTheRocketAndGoWithIt) {
+    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/Parts"]})");
+    GameObject& level = env.engine->CreateObject("Level");
+    level.SetActive(false);
+    auto& logic = level.Add<LevelLogic>();
+    auto& gen = level.Add<RocketGenerator>();
+    logic._rocketGenerator = &gen;
+    level.SetActive(true);
+    auto parts = [&] {
+        std::vector<GameObject*> found;
+        std::function<void(Transform*)> walk = [&](Transform* t) {
+            if (t->gameObject().name == "TestPart") found.push_back(&t->gameObject());
+            for (Transform* c : t->children()) walk(c);
+        };
+        for (Transform* root : env.engine->ActiveScene().Roots()) walk(root);
+        return found;
+    };
+    for (int preparation = 0; preparation < 2; ++preparation) {
+        logic.OnGamePreparing();
+        env.engine->Frame();
+        ASSERT_NE(logic.Rocket(), nullptr);
+        const std::vector<GameObject*> built = parts();
+        ASSERT_EQ(built.size(), 2u) << "preparation " << preparation;
+        for (GameObject* part : built) {
+            EXPECT_EQ(part->transform().parent(), &logic.Rocket()->transform());
+            EXPECT_EQ(part->transform().position(), Vector3(0.5f, 1.f, 0.f));
+        }
+    }
+}
+
 TEST(LevelConstructionTest, EnvironmentGeneratorsLeaveTheListWithTheirObject) {
     LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A"]})");
     GameObject& go = env.engine->CreateObject("Env");
@@ -87,4 +124,12 @@ TEST(LevelConstructionTest, AMissingTemplateIsAnErrorNamingTheAsset) {
     EXPECT_FALSE(ValidateLevels());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels/Bad"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchRocket"));
+}
+
+TEST(LevelConstructionTest, AMissingRocketPartIsAnErrorNamingTheAsset) {
+    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/Parts", "Levels/BadPart"]})");
+    LogCapture log;
+    EXPECT_FALSE(ValidateLevels());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels/BadPart"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "rocket part template 'NoSuchPart'"));
 }
