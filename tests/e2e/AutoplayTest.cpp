@@ -33,7 +33,7 @@ protected:
         BotRun r;
         r.dataDir = FreshDir();
         const fs::path out = r.dataDir / "stdout.txt", err = r.dataDir / "stderr.txt";
-        const std::string cmd = std::string(LIFTLOAD_BINARY) + " --headless --data-dir " + r.dataDir.string() + " " + args +
+        const std::string cmd = e2e::ProgramCommand() + " --headless --data-dir " + r.dataDir.string() + " " + args +
                                 " >" + out.string() + " 2>" + err.string();
         const int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -216,7 +216,7 @@ TEST(AutoplayOptionsTest, BadValuesAreOneClearLine) {
 }
 
 TEST(AutoplayOptionsTest, TheProgramRefusesABadSkillWithExitTwo) {
-    const std::string cmd = std::string(LIFTLOAD_BINARY) + " --headless --autoplay --skill 2 >/dev/null 2>&1";
+    const std::string cmd = e2e::ProgramCommand() + " --headless --autoplay --skill 2 >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -25,11 +25,18 @@ struct Running {
     std::filesystem::path errFile;
 };
 
+// The program as a shell starts it. A cross build's program is for another processor, which this
+// machine may not know how to start by itself: it goes through the emulator the tests run under.
+inline std::string ProgramCommand() {
+    const std::string emulator = LIFTLOAD_EMULATOR;
+    return emulator.empty() ? std::string(LIFTLOAD_BINARY) : emulator + " " + LIFTLOAD_BINARY;
+}
+
 inline Running Start(const std::string& args) {
     static std::mt19937_64 rng(std::random_device{}());
     Running r;
     r.errFile = std::filesystem::temp_directory_path() / ("liftload-stderr-" + std::to_string(rng()));
-    std::string cmd = std::string(LIFTLOAD_BINARY) + " " + args + " 2>" + r.errFile.string();
+    std::string cmd = ProgramCommand() + " " + args + " 2>" + r.errFile.string();
     r.pipe = popen(cmd.c_str(), "r");
     return r;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/store/Prefs.h"
+#include "tests/e2e/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +95,8 @@ TEST(KeysWindow, XdotoolKeysDriveTheScreensAndThePause) {
     // Generous pauses: the window runs in real time on a loaded machine.
     std::ofstream(dir / "drive.sh") << "#!/bin/sh\n"
                                        "OUT=\"$1\"\n"
-                                       LIFTLOAD_BINARY " --seconds 40 --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
+                                    << e2e::ProgramCommand()
+                                    << " --seconds 40 --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
                                        "PID=$!\n"
                                        "W=$(timeout 20 xdotool search --sync --name '^Liftload$' | head -1)\n"
                                        "[ -n \"$W\" ] || { kill $PID; exit 3; }\n"
