@@ -118,6 +118,7 @@ TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
         bool dropSelections;
         const char* scenery;
         const char* more = "";  // the bot's store mode reads the store's keys too
+        const char* padAt = "1.5";  // when the pad shows (a visit to the store comes first)
     };
     const Case cases[] = {
         {"missing looks", {{"Selected_PlayerSkin_ID", "NoSuchOutfit"}, {"Selected_RocketSkin_ID", "NoSuchPaint"}}, {}, false, "Meadow"},
@@ -146,7 +147,8 @@ TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
          {},
          false,
          "Meadow",
-         "--store buy"},
+         "--store buy",
+         "3.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +162,7 @@ TEST_F(SkinUnlockTest, HandEditedSavesStartAndPlay) {
                 for (const char* key : {"Selected_PlayerSkin_ID", "Selected_RocketSkin_ID"}) prefs->DeleteKey(key);
         }
         const fs::path png = dir / "pad.png";
-        const e2e::RunResult r = Bot(dir, "--levels 1 --capture 1.5:" + png.string() + " " + c.more);
+        const e2e::RunResult r = Bot(dir, std::string("--levels 1 --capture ") + c.padAt + ":" + png.string() + " " + c.more);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(UnlockLines(r.out).size(), 1u) << r.out;
         EXPECT_EQ(e2e::SceneryShown(png), c.scenery);
