@@ -1,5 +1,6 @@
 // Dragging: a finger on a handle pulls its bone by the mover's spring, the body swinging along;
 // a release freezes the body in its new pose one frame later with a new stopper at the anchor.
+#include <functional>
 #include "tests/game/cargo/CargoTestSupport.h"
 
 using namespace cargotest;
@@ -387,6 +388,67 @@ TEST(Drag, DraggingSwitchedOffUnderTheFingerEndsTheDragWithoutFreezing) {
     env.Frames(2);
     EXPECT_TRUE(NoneKinematic(p));
     EXPECT_EQ(p.drag->Dragged(), nullptr);
+}
+
+// The scene frames the dragging around the drag's start and end: every drag that takes hold
+// raises one start and, however it ends, one end; a touch on nothing raises neither.
+TEST(Drag, EveryDragThatTakesHoldRaisesOneStartAndOneEnd) {
+    struct Case {
+        const char* name;
+        int drags;
+        std::function<void(CargoEnv&, Passenger&)> play;
+    };
+    const Case cases[] = {
+        {"a release", 1,
+         [](CargoEnv& env, Passenger& p) {
+             const Vector2 at = env.ScreenOf(p.hand->transform().position());
+             env.Down(at);
+             env.Frames(3);
+             env.Up(at);
+         }},
+        {"a press before the last drag settled", 2,
+         [](CargoEnv& env, Passenger& p) {
+             const Vector2 hand = env.ScreenOf(p.hand->transform().position());
+             env.Down(hand);
+             env.Frames(3);
+             env.Up(hand);
+             env.engine->Frame();
+             const Vector2 head = env.ScreenOf(p.head->transform().position());
+             env.Down(head);
+             env.Frames(3);
+             env.Up(head);
+         }},
+        {"the shipment gone under the finger", 1,
+         [](CargoEnv& env, Passenger& p) {
+             env.Down(env.ScreenOf(p.hand->transform().position()));
+             env.Frames(2);
+             env.handler->Clear();
+         }},
+        {"a touch on nothing", 0,
+         [](CargoEnv& env, Passenger&) {
+             env.Down({5.f, 5.f});
+             env.Frames(2);
+             env.Up({5.f, 5.f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CargoEnv env;
+        Passenger p = env.Add({0.f, 0.725f, 0.f});
+        env.Start();
+        int started = 0, ended = 0;
+        Connection s = DragRigidHandler::DragStarted().Subscribe([&] { ++started; });
+        Connection e = DragRigidHandler::DragEnded().Subscribe([&] {
+            EXPECT_LT(ended, started) << "an end before its start";
+            ++ended;
+        });
+        c.play(env, p);
+        env.Frames(3);
+        EXPECT_EQ(started, c.drags);
+        EXPECT_EQ(ended, c.drags);
+        s.Disconnect();
+        e.Disconnect();
+    }
 }
 
 }  // namespace
