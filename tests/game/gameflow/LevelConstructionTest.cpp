@@ -34,6 +34,16 @@ struct LevelsEnv : gametest::GameEnv {
         engine->RegisterTemplate("TestPart", [](GameObject& p) { p.transform().SetLocalPosition({0.5f, 1.f, 0.f}); });
     }
     ~LevelsEnv() { Resources::Clear(); }
+
+    // A level object as the game scene's builder makes it: the logic with its rocket generator.
+    LevelLogic& AddLevel() {
+        GameObject& level = engine->CreateObject("Level");
+        level.SetActive(false);
+        auto& logic = level.Add<LevelLogic>();
+        logic._rocketGenerator = &level.Add<RocketGenerator>();
+        level.SetActive(true);
+        return logic;
+    }
 };
 }  // namespace
 
@@ -55,12 +65,7 @@ TEST(LevelConstructionTest, ChoiceFollowsTheCountersAndCorrectsThem) {
 
 TEST(LevelConstructionTest, TwoPreparationsLeaveOneRocketAtTheOrigin) {
     LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A"]})");
-    GameObject& level = env.engine->CreateObject("Level");
-    level.SetActive(false);
-    auto& logic = level.Add<LevelLogic>();
-    auto& gen = level.Add<RocketGenerator>();
-    logic._rocketGenerator = &gen;
-    level.SetActive(true);
+    LevelLogic& logic = env.AddLevel();
     int prepared = 0;
     logic.Prepared.Subscribe([&] { ++prepared; });
     logic.OnGamePreparing();
@@ -76,12 +81,7 @@ TEST(LevelConstructionTest, TwoPreparationsLeaveOneRocketAtTheOrigin) {
 // A level's rocket parts are built onto its rocket, in the rocket's frame, and go with it.
 TEST(LevelConstructionTest, RocketPartsRideOnTheRocketAndGoWithIt) {
     LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/Parts"]})");
-    GameObject& level = env.engine->CreateObject("Level");
-    level.SetActive(false);
-    auto& logic = level.Add<LevelLogic>();
-    auto& gen = level.Add<RocketGenerator>();
-    logic._rocketGenerator = &gen;
-    level.SetActive(true);
+    LevelLogic& logic = env.AddLevel();
     auto parts = [&] {
         std::vector<GameObject*> found;
         std::function<void(Transform*)> walk = [&](Transform* t) {
@@ -119,17 +119,22 @@ TEST(LevelConstructionTest, EnvironmentGeneratorsLeaveTheListWithTheirObject) {
 }
 
 TEST(LevelConstructionTest, AMissingTemplateIsAnErrorNamingTheAsset) {
-    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A", "Levels/Bad"]})");
-    LogCapture log;
-    EXPECT_FALSE(ValidateLevels());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels/Bad"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchRocket"));
-}
-
-TEST(LevelConstructionTest, AMissingRocketPartIsAnErrorNamingTheAsset) {
-    LevelsEnv env(R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/Parts", "Levels/BadPart"]})");
-    LogCapture log;
-    EXPECT_FALSE(ValidateLevels());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Levels/BadPart"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "rocket part template 'NoSuchPart'"));
+    struct Case {
+        const char* levels;
+        const char* asset;
+        const char* what;
+    };
+    const Case cases[] = {
+        {R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/A", "Levels/Bad"]})", "Levels/Bad", "NoSuchRocket"},
+        {R"({"$type": "LevelsConfig", "tutorial": [], "main": ["Levels/Parts", "Levels/BadPart"]})", "Levels/BadPart",
+         "rocket part template 'NoSuchPart'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset);
+        LevelsEnv env(c.levels);
+        LogCapture log;
+        EXPECT_FALSE(ValidateLevels());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.asset));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.what));
+    }
 }
