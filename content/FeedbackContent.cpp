@@ -81,13 +81,11 @@ std::shared_ptr<Texture> Paint(Picture picture) {
 }
 
 std::shared_ptr<Material> PictureMaterial(Picture picture) {
-    static PerEngine<std::map<Picture, std::shared_ptr<Material>>> cache;
-    auto& materials = cache.Get();
-    if (auto it = materials.find(picture); it != materials.end()) return it->second;
-    auto m = std::make_shared<Material>(ShaderKind::Unlit, BlendMode::Alpha);
-    m->texture = Paint(picture);
-    materials[picture] = m;
-    return m;
+    return MadeOnce(picture, [picture] {
+        auto m = std::make_shared<Material>(ShaderKind::Unlit, BlendMode::Alpha);
+        m->texture = Paint(picture);
+        return m;
+    });
 }
 
 // A still effect that never draws from the game's random sequence (the clouds would change

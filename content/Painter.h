@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
@@ -129,6 +131,17 @@ inline float Arc(Vector2 p, Vector2 c, float radius, float width, float halfAngl
     const float a = halfAngle * Mathf::Deg2Rad;
     const float wedge = std::max(glm::dot(q, Vector2{-std::sin(a), std::cos(a)}), glm::dot(q, Vector2{-std::sin(a), -std::cos(a)}));
     return std::max(ring, wedge);
+}
+
+// A picture made once per engine and key, then shared: every copy of a popup or an effect shows
+// the same texture, and a fresh engine (each test's) makes its own. Each call site passes its own
+// lambda, so each keeps its own pictures.
+template <class Key, class Make>
+auto MadeOnce(const Key& key, Make&& make) -> decltype(make()) {
+    static engine::PerEngine<std::map<Key, decltype(make())>> cache;
+    auto& made = cache.Get();
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    return made[key] = make();
 }
 
 }  // namespace content::look

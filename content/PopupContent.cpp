@@ -159,26 +159,24 @@ std::shared_ptr<Texture> PaintSwitch(bool on) {
 
 std::shared_ptr<Sprite> Icon(IconKind kind) {
     // Painted once per engine: every popup copy shows the same textures.
-    static PerEngine<std::map<IconKind, std::shared_ptr<Sprite>>> cache;
-    auto& sprites = cache.Get();
-    if (auto it = sprites.find(kind); it != sprites.end()) return it->second;
-    std::shared_ptr<Texture> t;
-    switch (kind) {
-        case IconKind::Coin: t = PaintCoin(); break;
-        case IconKind::Gear: t = PaintGear(); break;
-        case IconKind::Speaker: t = PaintSpeaker(); break;
-        case IconKind::Note: t = PaintNote(); break;
-        case IconKind::Star: t = PaintStar(); break;
-        case IconKind::Rocket: t = PaintRocket(); break;
-        case IconKind::Rays: t = PaintRays(); break;
-        case IconKind::Cloud: t = PaintCloud(); break;
-        case IconKind::SwitchOn: t = PaintSwitch(true); break;
-        case IconKind::SwitchOff: t = PaintSwitch(false); break;
-    }
-    auto sprite = Sprite::Create(t, Rect{});
-    sprite->name = t->name;
-    sprites[kind] = sprite;
-    return sprite;
+    return MadeOnce(kind, [kind] {
+        std::shared_ptr<Texture> t;
+        switch (kind) {
+            case IconKind::Coin: t = PaintCoin(); break;
+            case IconKind::Gear: t = PaintGear(); break;
+            case IconKind::Speaker: t = PaintSpeaker(); break;
+            case IconKind::Note: t = PaintNote(); break;
+            case IconKind::Star: t = PaintStar(); break;
+            case IconKind::Rocket: t = PaintRocket(); break;
+            case IconKind::Rays: t = PaintRays(); break;
+            case IconKind::Cloud: t = PaintCloud(); break;
+            case IconKind::SwitchOn: t = PaintSwitch(true); break;
+            case IconKind::SwitchOff: t = PaintSwitch(false); break;
+        }
+        auto sprite = Sprite::Create(t, Rect{});
+        sprite->name = t->name;
+        return sprite;
+    });
 }
 
 std::string LevelTitle(double levelCounter) { return "LEVEL " + std::to_string(static_cast<int>(levelCounter)); }

@@ -103,34 +103,30 @@ std::shared_ptr<Texture> PaintTab(bool on) {
 }
 
 std::shared_ptr<Sprite> Picture(StorePicture kind) {
-    static PerEngine<std::map<StorePicture, std::shared_ptr<Sprite>>> cache;
-    auto& sprites = cache.Get();
-    if (auto it = sprites.find(kind); it != sprites.end()) return it->second;
-    std::shared_ptr<Texture> t;
-    switch (kind) {
-        case StorePicture::Bag: t = PaintBag(); break;
-        case StorePicture::Close: t = PaintClose(); break;
-        case StorePicture::Lock: t = PaintLock(); break;
-        case StorePicture::Check: t = PaintCheck(); break;
-        case StorePicture::Ring: t = PaintRing(); break;
-        case StorePicture::TabOn: t = PaintTab(true); break;
-        case StorePicture::TabOff: t = PaintTab(false); break;
-    }
-    auto sprite = Sprite::Create(t, Rect{});
-    sprite->name = t->name;
-    sprites[kind] = sprite;
-    return sprite;
+    return MadeOnce(kind, [kind] {
+        std::shared_ptr<Texture> t;
+        switch (kind) {
+            case StorePicture::Bag: t = PaintBag(); break;
+            case StorePicture::Close: t = PaintClose(); break;
+            case StorePicture::Lock: t = PaintLock(); break;
+            case StorePicture::Check: t = PaintCheck(); break;
+            case StorePicture::Ring: t = PaintRing(); break;
+            case StorePicture::TabOn: t = PaintTab(true); break;
+            case StorePicture::TabOff: t = PaintTab(false); break;
+        }
+        auto sprite = Sprite::Create(t, Rect{});
+        sprite->name = t->name;
+        return sprite;
+    });
 }
 
 // The shape of a look still to be bought: its icon's outline in white, tinted by the image
 // that shows it. Made once per picture and engine.
 std::shared_ptr<Sprite> Silhouette(const std::string& icon) {
-    static PerEngine<std::map<std::string, std::shared_ptr<Sprite>>> cache;
-    auto& shapes = cache.Get();
-    if (auto it = shapes.find(icon); it != shapes.end()) return it->second;
-    std::shared_ptr<Sprite> look = game::SkinPictures::Find(icon);
-    std::shared_ptr<Sprite> shape;
-    if (look && look->texture) {
+    return MadeOnce(icon, [&icon] {
+        std::shared_ptr<Sprite> look = game::SkinPictures::Find(icon);
+        std::shared_ptr<Sprite> shape;
+        if (!look || !look->texture) return shape;
         auto t = std::make_shared<Texture>(*look->texture);
         t->name = look->texture->name + "Shape";
         for (int y = 0; y < t->Height(); ++y)
@@ -138,9 +134,8 @@ std::shared_ptr<Sprite> Silhouette(const std::string& icon) {
         t->Apply();
         shape = Sprite::Create(t, look->rect, look->pivot);
         shape->name = t->name;
-    }
-    shapes[icon] = shape;
-    return shape;
+        return shape;
+    });
 }
 
 Image& Picture(Transform& parent, std::string_view name, const RectDef& rect, StorePicture kind, Color tint = Color::White()) {
