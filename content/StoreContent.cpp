@@ -5,7 +5,7 @@
 #include <map>
 
 #include "content/Painter.h"
-#include "content/PopupContent.h"
+#include "content/PopupLook.h"
 #include "content/SkinContent.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Tween.h"
