@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/store/Prefs.h"
+#include "tests/e2e/Captures.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
@@ -64,7 +65,9 @@ TEST(StorePurchaseTest, TapsBuyARocketLookWhenTheCoinsPayForItAndNothingOtherwis
         const std::string reports((std::istreambuf_iterator<char>(analytics)), {});
         EXPECT_NE(reports.find("level_start"), std::string::npos) << "PLAY after the store did not start the level";
         EXPECT_EQ(reports.find("\"buy\"") != std::string::npos, c.buys) << reports;
-        EXPECT_TRUE(fs::exists(capture));
+        // The nose of the rocket on the pad: the candy look's is teal, the classic one's red.
+        const engine::Color nose = e2e::MeanColour(capture, 510, 200, 570, 300);
+        EXPECT_EQ(nose.g > nose.r, c.buys) << "nose (" << nose.r << ", " << nose.g << ", " << nose.b << ")";
         if (const char* keep = std::getenv("LIFTLOAD_TEST_CAPTURES"))
             fs::copy_file(capture, fs::path(keep) / ("store-" + std::to_string(c.coins) + ".png"), fs::copy_options::overwrite_existing);
     }
