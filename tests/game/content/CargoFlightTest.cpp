@@ -5,12 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "content/CargoContent.h"
 #include "content/GameContent.h"
 #include "engine/scene/Camera.h"
 #include "game/belts/BeltConnector.h"
 #include "game/belts/Belts.h"
 #include "game/camera/CameraHolder.h"
 #include "game/cargo/Drag.h"
+#include "game/cargo/Layers.h"
 #include "game/cargo/Shipment.h"
 #include "game/minigame/MinigameCommand.h"
 #include "game/rocket/Rocket.h"
@@ -203,4 +205,31 @@ TEST(CargoFlightTest, TheBucklesCollideOnlyOnceTheCargoIsPlaced) {
     env.Launch();
     env.engine->Frame();
     for (Collider* c : buckleColliders()) EXPECT_TRUE(c->enabled());
+}
+
+// A crate on any place of the rocket stands clear of the shelves, lips and rails, with its front
+// where a passenger's is. Built reaching out the wrong way, its front was 0.18 before the place,
+// inside the rail and the lip, and the launch shoved it 9 cm back as the two came apart.
+TEST(CargoFlightTest, ACrateOnAnyPlaceOverlapsNoPartOfTheRocket) {
+    CargoScene env;
+    PlacementPointProvider& points = *env.Rocket().Points();
+    std::vector<Transform*> places{points.Main()};
+    for (const auto& p : points._additionalPoints) places.push_back(p.Get());
+    std::vector<const char*> crates(content::kCrateTemplates.begin(), content::kCrateTemplates.end());
+    crates.push_back(content::kFlagCrateTemplate);
+    for (const char* name : crates)
+        for (Transform* place : places) {
+            SCOPED_TRACE(std::string(name) + " at " + place->gameObject().name);
+            // As the level's shipments are placed: at the point, turned to face the belts.
+            GameObject& crate = *env.engine->Instantiate(name);
+            crate.transform().SetPosition(place->position());
+            crate.transform().SetRotation(Quat::Euler({0.f, 180.f, 0.f}));
+            Physics::SyncTransforms();
+            const BoxCollider& box = *crate.Get<BoxCollider>();
+            const Vector3 centre = crate.transform().TransformPoint(box.center());
+            EXPECT_TRUE(Physics::OverlapBox(centre, box.size() * 0.5f, crate.transform().rotation(), 1u << kRocketLayer)
+                            .empty());
+            Destroy(crate);
+            env.engine->Frame();
+        }
 }
