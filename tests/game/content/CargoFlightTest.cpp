@@ -233,3 +233,31 @@ TEST(CargoFlightTest, ACrateOnAnyPlaceOverlapsNoPartOfTheRocket) {
             env.engine->Frame();
         }
 }
+
+// At the launch the cargo is weightless and limp while the belts close in. A shin set moving
+// there (by a bead sweeping over it, or a knee left pressed into the rail coming free) comes to
+// rest within centimetres; left with the preparation's damping it folded back at the knee, the
+// foot 9 cm off before the lift-off.
+TEST(CargoFlightTest, AShinShovedAtTheLaunchComesToRestWhileTheBeltsCloseIn) {
+    CargoScene env;
+    ASSERT_EQ(env.Cargo().Shipments.size(), 1u);
+    ShipmentBase& passenger = *env.Cargo().Shipments[0];
+    auto body = [&](BoneType type) -> Rigidbody* {
+        for (const auto& b : passenger.Ragdoll()->_bones)
+            if (b && b->Physics() && b->Physics()->ragdollType == type) return b->Physics()->rigidbody();
+        return nullptr;
+    };
+    Rigidbody* shin = body(BoneType::LeftKnee);
+    Rigidbody* foot = body(BoneType::LeftFoot);
+    ASSERT_TRUE(shin && foot);
+    env.Launch();
+    env.engine->Frame();
+    ASSERT_FALSE(shin->isKinematic());
+    // Backwards, towards the hull: the way a knee pressed into the rail is pushed out.
+    Vector3 back = env.Rocket().transform().position() - passenger.transform().position();
+    back.y = 0.f;
+    const Vector3 before = foot->position();
+    shin->SetVelocity(glm::normalize(back) * 0.5f);
+    env.Seconds(content::kFlightDelay * 0.8);  // still weightless
+    EXPECT_LT(glm::distance(foot->position(), before), 0.05f);
+}
