@@ -168,6 +168,13 @@ void BuildBeltPoint(GameObject& root) {
     rb.SetUseGravity(false);
     auto& sphere = root.Add<SphereCollider>();
     sphere.SetRadius(0.035f);
+    // A strap grips what it presses on. With the cargo's own 0.6 a body leaning sideways in flight
+    // slid along the beads a few centimetres a second, its feet dragged across the shelf, until
+    // the lean was 18 cm off.
+    PhysicsMaterial grip;
+    grip.friction = 1.f;
+    grip.frictionCombine = CombineMode::Maximum;
+    sphere.SetMaterial(grip);
     auto& point = root.Add<BeltPoint>();
     point._rigidbody = &rb;
     point._collider = &sphere;

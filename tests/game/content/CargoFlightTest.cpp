@@ -261,3 +261,28 @@ TEST(CargoFlightTest, AShinShovedAtTheLaunchComesToRestWhileTheBeltsCloseIn) {
     env.Seconds(content::kFlightDelay * 0.8);  // still weightless
     EXPECT_LT(glm::distance(foot->position(), before), 0.05f);
 }
+
+// A row of the belt's beads and a body pressed into them, as the flight's gravity presses the
+// cargo into its belts, with a pull along the belt of 0.8 of the press: the strap's grip holds it.
+// With the cargo's 0.6 for friction it slid along the belt.
+TEST(CargoFlightTest, TheBeltsGripABodyPressedIntoThemThatIsPulledAlongThem) {
+    gametest::GameEnv env;
+    env.engine->AddModule<PhysicsModule>(content::GameWorld());
+    content::RegisterCargoTemplates(*env.engine);
+    content::SetCargoLayerCollisions();
+    for (int i = -2; i <= 2; ++i) {
+        GameObject& bead = *env.engine->Instantiate(content::kBeltPointTemplate);
+        bead.transform().SetPosition({0.1f * static_cast<float>(i), 0.f, 0.f});
+    }
+    GameObject& body = env.engine->CreateObject("Body");
+    body.SetLayer(kCargoLayer);
+    body.transform().SetPosition({0.f, 0.f, 0.035f + 0.07f});
+    body.Add<BoxCollider>().SetSize({0.2f, 0.2f, 0.14f});
+    Rigidbody& rb = body.Add<Rigidbody>();
+    rb.SetMass(1.f);
+    Physics::SetGravity({0.8f * 9.81f, 0.f, -9.81f});
+    env.engine->RunFrames(30);  // pressed in and at rest
+    const Vector3 pressed = rb.position();
+    env.engine->RunFrames(120);
+    EXPECT_LT(std::abs(rb.position().x - pressed.x), 0.01f);
+}
