@@ -311,17 +311,19 @@ TEST(Friction, AverageOfTheDefaultsHoldsACrateOnASlope) {
 }
 
 TEST(Friction, MixedMaterialsInOneCompoundApplyPerChild) {
-    // A slab with a slippery half and a grippy half slides down a 30 degree slope that holds it
-    // when both halves grip.
+    // A slab with a slippery half and a grippy half slides down a 35 degree slope that holds it
+    // when both halves grip. The slab rests on eight contacts, so how its weight splits between
+    // the halves is the solver's rounding (it differs between processors): the grippy half alone
+    // holds it only with more than tan 35 = 70 % of the weight, well away from the even split.
     for (bool mixed : {false, true}) {
         PhysicsWorld w;
         ShapeDef slope;
         slope.geometry = ShapeGeometry::Box({10, 0.5f, 10});
-        slope.rotation = Quat::Euler(0, 0, 30);
+        slope.rotation = Quat::Euler(0, 0, 35);
         slope.center = slope.rotation * Vector3(0, -0.5f, 0);
         slope.material.friction = 1.f;
         w.CreateShape({}, slope);
-        const Quaternion tilt = Quat::Euler(0, 0, 30);
+        const Quaternion tilt = Quat::Euler(0, 0, 35);
         BodyDef def;
         def.position = tilt * Vector3(0, 0.25f, 0);
         def.rotation = tilt;

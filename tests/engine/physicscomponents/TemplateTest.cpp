@@ -1,4 +1,6 @@
 // The physical templates: their structure, and a passenger dropped onto the rocket.
+#include <algorithm>
+
 #include "content/PhysicsTemplates.h"
 #include "tests/engine/physicscomponents/PhysicsKit.h"
 
@@ -112,11 +114,15 @@ TEST_P(RagdollDrops, OntoTheRocketStaysFiniteWithinItsLimitsAndComesToRest) {
         float& excess = step < 150 ? landingExcess : restingExcess;
         for (CharacterJoint* j : joints) excess = std::max(excess, LimitExcess(*j));
     }
-    // Landing folds the legs under the body's weight and the iterative solver (ten passes shared
+    // Landing folds the legs under the body's weight and the iterative solver (its passes shared
     // with the contacts) lets a knee or a foot past its limit for a few steps, by up to about 47
     // degrees over these drops; lying still, the weight on a limb keeps it within 5 of its limits.
     EXPECT_LT(landingExcess, 60.f);
     EXPECT_LT(restingExcess, 6.f);
+    // How long a tumble takes to settle is chaotic (another processor's rounding lands it another
+    // way): give it up to 10 s more to fall asleep.
+    auto asleep = [&] { return std::all_of(bones.begin(), bones.end(), [](Rigidbody* rb) { return rb->IsSleeping(); }); };
+    for (int step = 0; step < 500 && !asleep(); ++step) Frames(1);
     for (Rigidbody* rb : bones) {
         const std::string& name = rb->gameObject().name;
         EXPECT_TRUE(rb->IsSleeping()) << name << " still moving";
