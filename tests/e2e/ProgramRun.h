@@ -32,6 +32,18 @@ inline std::string ProgramCommand() {
     return emulator.empty() ? std::string(LIFTLOAD_BINARY) : emulator + " " + LIFTLOAD_BINARY;
 }
 
+// How many times longer a script that drives a real-time window waits between its steps. An
+// emulated program draws a window's frame in about two seconds, and a frame stands for a third
+// of a second of game time at most: its game runs about six times slower than the clock on the
+// wall, and pauses six times as long keep the steps about as far apart in game time as natively.
+inline double RealTimePace() {
+    const std::string emulator = LIFTLOAD_EMULATOR;
+    return emulator.empty() ? 1.0 : 6.0;
+}
+
+// A pause of a driving script, in seconds of a native run, stretched by the pace.
+inline std::string Pause(double seconds) { return std::to_string(seconds * RealTimePace()); }
+
 inline Running Start(const std::string& args) {
     static std::mt19937_64 rng(std::random_device{}());
     Running r;
