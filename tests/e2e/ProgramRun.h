@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,29 @@ inline std::string ProgramCommand() {
     const std::string emulator = LIFTLOAD_EMULATOR;
     return emulator.empty() ? std::string(LIFTLOAD_BINARY) : emulator + " " + LIFTLOAD_BINARY;
 }
+
+// Scripts that drive a real-time window wait for the game, not for the clock on the wall. A
+// window's frame stands for a third of a second of game time at most, so a native window (a
+// frame in a sixtieth) gets through a pause of S seconds in S seconds, while an emulated one
+// (a frame in about two seconds) needs far longer for the same game time. `pass S` in such a
+// script waits S seconds and then until the program's recording (--record FILE) has at least 3 S
+// more frames: at least S seconds of the game's time either way. Natively the frames come long
+// before the seconds end, so the script keeps its native timing.
+inline std::string PassFunction(const std::string& recording) {
+    return "frames() { n=$(grep -c ' frame ' \"" + recording + "\" 2>/dev/null); echo \"${n:-0}\"; }\n"
+           "pass() { n=$(( $(frames) + $2 )); sleep \"$1\"; while [ \"$(frames)\" -lt \"$n\" ]; do sleep 0.2; done; }\n";
+}
+inline std::string Pass(double seconds) {
+    return "pass " + std::to_string(seconds) + " " + std::to_string(static_cast<int>(std::ceil(3.0 * seconds)));
+}
+
+// How many times longer than natively an emulated program may take to start or to finish a
+// driven run: the time limits of such a script.
+inline double Slowdown() {
+    const std::string emulator = LIFTLOAD_EMULATOR;
+    return emulator.empty() ? 1.0 : 10.0;
+}
+inline std::string Limit(double seconds) { return std::to_string(static_cast<int>(seconds * Slowdown())); }
 
 inline Running Start(const std::string& args) {
     static std::mt19937_64 rng(std::random_device{}());

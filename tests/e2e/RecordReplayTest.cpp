@@ -50,23 +50,28 @@ TEST(RecordReplay, AWindowedGameRecordedReplaysHeadlessToTheSameVerdictsAndHash)
     fs::copy(data, copy, fs::copy_options::recursive);
     // Return accepts the terms, presses PLAY and LAUNCH; clicks tap the minigame, a second
     // apart, wherever its arrow is; Return closes the verdict's popup. The window ends itself
-    // after 40 s of game time and prints its hash.
+    // after 40 s of game time and prints its hash. `pass` waits for the game's time, which an
+    // emulated window spends far more slowly than the clock on the wall.
+    using e2e::Limit;
+    using e2e::Pass;
     std::ofstream(dir / "drive.sh") << "#!/bin/sh\n"
                                        "OUT=\"$1\"\n"
-                                       LIFTLOAD_BINARY " --seconds 40 --seed 5 --state-hash --record \"$OUT/run.txt\""
+                                    << e2e::PassFunction("$OUT/run.txt") << e2e::ProgramCommand()
+                                    << " --seconds 40 --seed 5 --state-hash --record \"$OUT/run.txt\""
                                        " --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
                                        "PID=$!\n"
-                                       "W=$(timeout 20 xdotool search --sync --name '^Liftload$' | head -1)\n"
+                                       "W=$(timeout " << Limit(20) << " xdotool search --sync --name '^Liftload$' | head -1)\n"
                                        "[ -n \"$W\" ] || { kill $PID; exit 3; }\n"
                                        "echo found >\"$OUT/window\"\n"
                                        "key() { xdotool windowfocus --sync \"$W\" key \"$1\"; }\n"
                                        "tap() { xdotool mousemove --window \"$W\" \"$1\" \"$2\" click 1; }\n"
-                                       "sleep 3; key Return; sleep 3; key Return; sleep 2; key Return\n"
-                                       "sleep 2; for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do tap 270 755; sleep 1; done\n"
-                                       "sleep 4; key Return\n"
+                                    << Pass(3) << "; key Return; " << Pass(3) << "; key Return; " << Pass(2) << "; key Return\n"
+                                    << Pass(2) << "; for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do tap 270 755; " << Pass(1)
+                                    << "; done\n"
+                                    << Pass(4) << "; key Return\n"
                                        "wait $PID; exit 0\n";
     fs::permissions(dir / "drive.sh", fs::perms::owner_all, fs::perm_options::add);
-    const std::string cmd = "timeout 150 xvfb-run -a -s '-screen 0 1080x1920x24' " + (dir / "drive.sh").string() + " " +
+    const std::string cmd = "timeout " + Limit(150) + " xvfb-run -a -s '-screen 0 1080x1920x24' " + (dir / "drive.sh").string() + " " +
                             dir.string() + " >" + (dir / "xvfb.log").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     if (!fs::exists(dir / "window"))

@@ -92,25 +92,28 @@ TEST(KeysWindow, XdotoolKeysDriveTheScreensAndThePause) {
     // A player past the tutorial levels, whose prompt waits for a touch: the keys alone drive
     // this run, and no click has to be timed against a prompt fading in on a slow machine.
     engine::PrefsStore::Open(data)->SetInt("LevelNumberT", 2);
-    // Generous pauses: the window runs in real time on a loaded machine.
+    // Generous pauses: the window runs in real time on a loaded machine (and an emulated one far
+    // slower, which `pass` waits for). The program records its frames only for that.
+    using e2e::Limit;
+    using e2e::Pass;
     std::ofstream(dir / "drive.sh") << "#!/bin/sh\n"
                                        "OUT=\"$1\"\n"
-                                    << e2e::ProgramCommand()
-                                    << " --seconds 40 --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
+                                    << e2e::PassFunction("$OUT/frames.txt") << e2e::ProgramCommand()
+                                    << " --seconds 40 --record \"$OUT/frames.txt\" --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
                                        "PID=$!\n"
-                                       "W=$(timeout 20 xdotool search --sync --name '^Liftload$' | head -1)\n"
+                                       "W=$(timeout " << Limit(20) << " xdotool search --sync --name '^Liftload$' | head -1)\n"
                                        "[ -n \"$W\" ] || { kill $PID; exit 3; }\n"
                                        "xdotool getwindowgeometry --shell \"$W\" >\"$OUT/geometry\"\n"
-                                       "snap() { sleep \"$1\"; cp \"$OUT/fb/Xvfb_screen0\" \"$OUT/$2.xwd\"; }\n"
+                                       "snap() { cp \"$OUT/fb/Xvfb_screen0\" \"$OUT/$1.xwd\"; }\n"
                                        "key() { xdotool windowfocus --sync \"$W\" key \"$1\"; }\n"
-                                       "sleep 3; key Return; sleep 3; key Return\n"
-                                       "snap 2 preparing; key Return\n"
-                                       "snap 3 flying; key space\n"
-                                       "snap 1.5 paused; key space\n"
-                                       "snap 1.5 resumed\n"
+                                    << Pass(3) << "; key Return; " << Pass(3) << "; key Return\n"
+                                    << Pass(2) << "; snap preparing; key Return\n"
+                                    << Pass(3) << "; snap flying; key space\n"
+                                    << Pass(1.5) << "; snap paused; key space\n"
+                                    << Pass(1.5) << "; snap resumed\n"
                                        "kill $PID; wait $PID; exit 0\n";
     fs::permissions(dir / "drive.sh", fs::perms::owner_all, fs::perm_options::add);
-    const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1080x1920x24 -fbdir " + (dir / "fb").string() + "' " +
+    const std::string cmd = "timeout " + Limit(120) + " xvfb-run -a -s '-screen 0 1080x1920x24 -fbdir " + (dir / "fb").string() + "' " +
                             (dir / "drive.sh").string() + " " + dir.string() + " >" + (dir / "xvfb.log").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     if (!fs::exists(dir / "geometry")) {
