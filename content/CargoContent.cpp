@@ -139,11 +139,12 @@ void BuildPassenger(GameObject& root, int look) {
 constexpr float kPlaceAboveFeet = 0.715f;
 // Its front is where a passenger's is, 0.08 in front of the place: the tightened belts come to
 // rest just in front of that, and a crate reaching further out would have them end inside it.
+// The front is +z, the way a passenger faces.
 constexpr float kFrontBeforePlace = 0.08f;
 
 void BuildCargoCrate(GameObject& root, const Vector3& size, int variant) {
     BuildCrateOfSize(root, size.x, variant);
-    const Vector3 centre{0.f, size.y * 0.5f + 0.01f - kPlaceAboveFeet, size.z * 0.5f - kFrontBeforePlace};
+    const Vector3 centre{0.f, size.y * 0.5f + 0.01f - kPlaceAboveFeet, kFrontBeforePlace - size.z * 0.5f};
     if (auto* box = root.Get<BoxCollider>()) {
         box->SetSize(size);
         box->SetCenter(centre);
@@ -167,6 +168,13 @@ void BuildBeltPoint(GameObject& root) {
     rb.SetUseGravity(false);
     auto& sphere = root.Add<SphereCollider>();
     sphere.SetRadius(0.035f);
+    // A strap grips what it presses on. With the cargo's own 0.6 a body leaning sideways in flight
+    // slid along the beads a few centimetres a second, its feet dragged across the shelf, until
+    // the lean was 18 cm off.
+    PhysicsMaterial grip;
+    grip.friction = 1.f;
+    grip.frictionCombine = CombineMode::Maximum;
+    sphere.SetMaterial(grip);
     auto& point = root.Add<BeltPoint>();
     point._rigidbody = &rb;
     point._collider = &sphere;
@@ -186,7 +194,7 @@ void BuildFlagCrate(GameObject& root) {
     BuildCargoCrate(root, size, 1);
     const float top = size.y + 0.01f - kPlaceAboveFeet;
     GameObject& stalk = root.CreateChild("Pennant");
-    stalk.transform().SetLocalPosition({0.16f, top, size.z - kFrontBeforePlace - 0.04f});
+    stalk.transform().SetLocalPosition({0.16f, top, kFrontBeforePlace + 0.04f - size.z});
     auto pole = Flat(Color::Hex(0x4b5563)), cloth = Flat(Color::Hex(0xff4d5a));
     GameObject& stick = stalk.CreateChild("Pole");
     stick.transform().SetLocalPosition({0.f, 0.17f, 0.f});

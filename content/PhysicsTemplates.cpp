@@ -188,8 +188,14 @@ GameObject* FindRagdollBone(GameObject& ragdollRoot, int boneIndex) {
     return FindByName(ragdollRoot, kRagdollBoneNames[size_t(boneIndex)]);
 }
 
+WorldDef GameWorld() {
+    WorldDef def;
+    def.solverIterations = 30;
+    return def;
+}
+
 void RegisterPhysicsTemplates(Engine& engine) {
-    if (!PhysicsModule::Find(engine)) engine.AddModule<PhysicsModule>();
+    if (!PhysicsModule::Find(engine)) engine.AddModule<PhysicsModule>(GameWorld());
     engine.RegisterTemplate(kHumanoidRagdollTemplate, BuildHumanoidRagdoll);
     engine.RegisterTemplate(kCrateTemplate, BuildCrate);
     engine.RegisterTemplate(kRocketBodyTemplate, BuildRocketBody);

@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace content {
 
@@ -31,7 +32,14 @@ inline constexpr std::array<const char*, kRagdollBoneCount> kRagdollBoneNames = 
 inline constexpr std::array<const char*, 4> kRocketPointPaths = {
     "Points/MainPoint", "Points/AdditionalPoint1", "Points/AdditionalPoint2", "Points/AdditionalPoint3"};
 
-// Registers the three templates, and gives the engine its physics module if it has none yet.
+// The game's physics world. Thirty solver passes a step: with Bullet's ten, the long chains a
+// strapped passenger makes (belt springs, thirteen bones, the shelf under the feet) were left with
+// an error every step that crept: feet slid sideways along the shelf, bodies slumped and a steady
+// pull opened a joint centimetres.
+engine::WorldDef GameWorld();
+
+// Registers the three templates, and gives the engine its physics module (the game's world) if it
+// has none yet.
 void RegisterPhysicsTemplates(engine::Engine& engine);
 
 // The builders, for content that makes variants of these bodies.

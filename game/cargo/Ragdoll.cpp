@@ -244,6 +244,13 @@ void RagdollHandler::SetUpSpringFreeze() {
         if (e) e->SetUpSpring(drag->jointStopperParameters);
 }
 
+void RagdollHandler::Damp(float drag, float angularDrag) {
+    EachBody([&](BonePhysics&, Rigidbody& rb) {
+        rb.SetDrag(drag);
+        rb.SetAngularDrag(angularDrag);
+    });
+}
+
 void RagdollHandler::Shake(float multiplier) {
     ShakeParameters* shake = _parameters ? _parameters->Shake() : nullptr;
     if (!shake) return;

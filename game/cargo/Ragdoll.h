@@ -161,6 +161,8 @@ public:
     void StarDrag();
     void StopDrag();
     void SetUpSpringFreeze();
+    // Every bone's linear and angular drag, until parameters are applied again.
+    void Damp(float drag, float angularDrag);
     void Shake(float multiplier);
     // Wires _bones and dragElements from the object's tree; the cargo builders call it once
     // the ragdoll is built.

@@ -107,6 +107,12 @@ void ShipmentHandler::SetFlyParameters() {
     });
 }
 
+void ShipmentHandler::DampForFastening() {
+    EachShipment(Shipments, [](ShipmentBase& s) {
+        if (RagdollHandler* r = s.Ragdoll()) r->Damp(kFasteningDamping, kFasteningDamping);
+    });
+}
+
 bool ShipmentHandler::Remove(ShipmentBase* shipment) {
     auto it = std::find_if(Shipments.begin(), Shipments.end(),
                            [&](const Ref<ShipmentBase>& s) { return shipment && s.Get() == shipment; });

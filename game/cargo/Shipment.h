@@ -85,6 +85,13 @@ public:
     void SetParameters(const RagdollParameters* parameters);
     void SetDragParameters();
     void SetFlyParameters();
+    // While the belts close in at the launch the cargo is weightless and limp, and whatever sets
+    // a bone moving then (a bead sweeping over it, a knee the finger left pressed into the rail
+    // coming free) sent it on until a joint's limit stopped it: a shin folded back 19 cm, a
+    // shoulder swung 9 cm out. Damped hard meanwhile, a bone comes to rest within centimetres;
+    // the flight parameters at lift-off take over from this.
+    static constexpr float kFasteningDamping = 8.f;
+    void DampForFastening();
     void OnFell(ShipmentBase* shipment);
     // A shipment destroyed on board (a destructive volume took it): out of the list, and the
     // level is lost when it was the last one on board. One no longer listed changes nothing, so

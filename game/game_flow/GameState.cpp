@@ -48,6 +48,7 @@ void FlightState::Enter() {
     if (ShipmentHandler* shipments = ShipmentHandler::Instance) {
         shipments->DisableDrag();
         shipments->EnableRagdoll();
+        shipments->DampForFastening();
     }
     InvokeAtTime(_delay, [this] { FlyRocket(); });
 }

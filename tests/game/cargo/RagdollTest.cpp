@@ -156,6 +156,29 @@ TEST(Ragdoll, TheFirstEntryOfATypeWinsAndAMissingTypeKeepsItsValues) {
     EXPECT_FALSE(pelvisCollider->hasMaterial());
 }
 
+// A passenger hung by its pelvis in the game's world, a steady 25 N pulling its hand away: the
+// joints give millimetres (about 6). With Bullet's ten solver passes the chain from the pelvis to
+// the hand opened 2 cm.
+TEST(Ragdoll, TheGamesWorldKeepsASteadilyPulledLimbOnItsJoints) {
+    gametest::GameEnv env;
+    env.engine->AddModule<PhysicsModule>(content::GameWorld());
+    GameObject& root = env.engine->CreateObject("Passenger");
+    content::BuildHumanoidRagdoll(root);
+    root.Get<Rigidbody>()->SetIsKinematic(true);
+    // The pull as gravity on the hand alone: 25 N on its 0.15 kg.
+    Rigidbody& hand = *content::FindRagdollBone(root, static_cast<int>(BoneType::LeftElbow))->Get<Rigidbody>();
+    for (Rigidbody* rb : root.GetAllInChildren<Rigidbody>(true)) rb->SetUseGravity(rb == &hand);
+    Physics::SetGravity({0.f, 0.f, -25.f / hand.mass()});
+    env.engine->RunFrames(120);
+    float widest = 0.f;
+    for (CharacterJoint* j : root.GetAllInChildren<CharacterJoint>(true)) {
+        const Vector3 own = j->transform().TransformPoint(j->anchor());
+        const Vector3 other = j->connectedBody()->transform().TransformPoint(j->connectedAnchor());
+        widest = std::max(widest, glm::distance(own, other));
+    }
+    EXPECT_LT(widest, 0.01f);
+}
+
 // Frozen in a torn pose (a forearm and a leg pulled off their joints), the body would stay torn:
 // the freeze puts every bone back on its joint first, and it stays so.
 TEST(Ragdoll, FreezingClosesTornJointsFirst) {

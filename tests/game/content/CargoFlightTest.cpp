@@ -5,12 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "content/CargoContent.h"
 #include "content/GameContent.h"
 #include "engine/scene/Camera.h"
 #include "game/belts/BeltConnector.h"
 #include "game/belts/Belts.h"
 #include "game/camera/CameraHolder.h"
 #include "game/cargo/Drag.h"
+#include "game/cargo/Layers.h"
 #include "game/cargo/Shipment.h"
 #include "game/minigame/MinigameCommand.h"
 #include "game/rocket/Rocket.h"
@@ -203,4 +205,84 @@ TEST(CargoFlightTest, TheBucklesCollideOnlyOnceTheCargoIsPlaced) {
     env.Launch();
     env.engine->Frame();
     for (Collider* c : buckleColliders()) EXPECT_TRUE(c->enabled());
+}
+
+// A crate on any place of the rocket stands clear of the shelves, lips and rails, with its front
+// where a passenger's is. Built reaching out the wrong way, its front was 0.18 before the place,
+// inside the rail and the lip, and the launch shoved it 9 cm back as the two came apart.
+TEST(CargoFlightTest, ACrateOnAnyPlaceOverlapsNoPartOfTheRocket) {
+    CargoScene env;
+    PlacementPointProvider& points = *env.Rocket().Points();
+    std::vector<Transform*> places{points.Main()};
+    for (const auto& p : points._additionalPoints) places.push_back(p.Get());
+    std::vector<const char*> crates(content::kCrateTemplates.begin(), content::kCrateTemplates.end());
+    crates.push_back(content::kFlagCrateTemplate);
+    for (const char* name : crates)
+        for (Transform* place : places) {
+            SCOPED_TRACE(std::string(name) + " at " + place->gameObject().name);
+            // As the level's shipments are placed: at the point, turned to face the belts.
+            GameObject& crate = *env.engine->Instantiate(name);
+            crate.transform().SetPosition(place->position());
+            crate.transform().SetRotation(Quat::Euler({0.f, 180.f, 0.f}));
+            Physics::SyncTransforms();
+            const BoxCollider& box = *crate.Get<BoxCollider>();
+            const Vector3 centre = crate.transform().TransformPoint(box.center());
+            EXPECT_TRUE(Physics::OverlapBox(centre, box.size() * 0.5f, crate.transform().rotation(), 1u << kRocketLayer)
+                            .empty());
+            Destroy(crate);
+            env.engine->Frame();
+        }
+}
+
+// At the launch the cargo is weightless and limp while the belts close in. A shin set moving
+// there (by a bead sweeping over it, or a knee left pressed into the rail coming free) comes to
+// rest within centimetres; left with the preparation's damping it folded back at the knee, the
+// foot 9 cm off before the lift-off.
+TEST(CargoFlightTest, AShinShovedAtTheLaunchComesToRestWhileTheBeltsCloseIn) {
+    CargoScene env;
+    ASSERT_EQ(env.Cargo().Shipments.size(), 1u);
+    ShipmentBase& passenger = *env.Cargo().Shipments[0];
+    auto body = [&](BoneType type) -> Rigidbody* {
+        for (const auto& b : passenger.Ragdoll()->_bones)
+            if (b && b->Physics() && b->Physics()->ragdollType == type) return b->Physics()->rigidbody();
+        return nullptr;
+    };
+    Rigidbody* shin = body(BoneType::LeftKnee);
+    Rigidbody* foot = body(BoneType::LeftFoot);
+    ASSERT_TRUE(shin && foot);
+    env.Launch();
+    env.engine->Frame();
+    ASSERT_FALSE(shin->isKinematic());
+    // Backwards, towards the hull: the way a knee pressed into the rail is pushed out.
+    Vector3 back = env.Rocket().transform().position() - passenger.transform().position();
+    back.y = 0.f;
+    const Vector3 before = foot->position();
+    shin->SetVelocity(glm::normalize(back) * 0.5f);
+    env.Seconds(content::kFlightDelay * 0.8);  // still weightless
+    EXPECT_LT(glm::distance(foot->position(), before), 0.05f);
+}
+
+// A row of the belt's beads and a body pressed into them, as the flight's gravity presses the
+// cargo into its belts, with a pull along the belt of 0.8 of the press: the strap's grip holds it.
+// With the cargo's 0.6 for friction it slid along the belt.
+TEST(CargoFlightTest, TheBeltsGripABodyPressedIntoThemThatIsPulledAlongThem) {
+    gametest::GameEnv env;
+    env.engine->AddModule<PhysicsModule>(content::GameWorld());
+    content::RegisterCargoTemplates(*env.engine);
+    content::SetCargoLayerCollisions();
+    for (int i = -2; i <= 2; ++i) {
+        GameObject& bead = *env.engine->Instantiate(content::kBeltPointTemplate);
+        bead.transform().SetPosition({0.1f * static_cast<float>(i), 0.f, 0.f});
+    }
+    GameObject& body = env.engine->CreateObject("Body");
+    body.SetLayer(kCargoLayer);
+    body.transform().SetPosition({0.f, 0.f, 0.035f + 0.07f});
+    body.Add<BoxCollider>().SetSize({0.2f, 0.2f, 0.14f});
+    Rigidbody& rb = body.Add<Rigidbody>();
+    rb.SetMass(1.f);
+    Physics::SetGravity({0.8f * 9.81f, 0.f, -9.81f});
+    env.engine->RunFrames(30);  // pressed in and at rest
+    const Vector3 pressed = rb.position();
+    env.engine->RunFrames(120);
+    EXPECT_LT(std::abs(rb.position().x - pressed.x), 0.01f);
 }
