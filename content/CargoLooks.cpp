@@ -519,7 +519,8 @@ std::shared_ptr<Texture> DottedTexture() {
     const float radius = 0.37f * kH, rim = 3.f;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            const float d = std::hypot(x + 0.5f - kW * 0.5f, y + 0.5f - kH * 0.5f);
+            const float dx = x + 0.5f - kW * 0.5f, dy = y + 0.5f - kH * 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);
             const float fill = Mathf::Clamp01(radius - d + 0.5f);
             // A thin soft dark rim keeps the white dots readable over a pale sky or a white hull.
             const float outline = Mathf::Clamp01(radius + rim - d + 0.5f) * 0.45f;

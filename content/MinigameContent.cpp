@@ -48,7 +48,8 @@ std::shared_ptr<Sprite> HalfRing(float inner) {
     const float in = outer * inner;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const float d = std::hypot(x + 0.5f - kWidth * 0.5f, y + 0.5f);
+            const float dx = x + 0.5f - kWidth * 0.5f, dy = y + 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);  // hypot guards against overflow we cannot meet, at a cost
             const float a = std::clamp(outer - d + 0.5f, 0.f, 1.f) * std::clamp(d - in + 0.5f, 0.f, 1.f);
             t->SetPixel(x, y, {1.f, 1.f, 1.f, a});
         }

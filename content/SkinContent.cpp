@@ -399,23 +399,29 @@ void DressRocketSkins(GameObject& body) {
 }
 
 void RegisterSkinPictures() {
-    static PerEngine<bool> painted;
-    if (painted.Get()) return;
-    painted.Get() = true;
+    static PerEngine<bool> registered;
+    if (registered.Get()) return;
+    registered.Get() = true;
     const auto& people = PassengerLooks();
     const auto& passengers = PassengerSkins();
     for (size_t i = 0; i < passengers.size(); ++i) {
         // Each icon wears its outfit on a different passenger of the cast.
+        const std::string name = SkinIconName(passengers[i].id);
         const PassengerLook look = OutfitOn(people[i % people.size()], i);
-        game::SkinPictures::Register(SkinIconName(passengers[i].id), ToSprite(PaintPassenger(look, SkinIconName(passengers[i].id))));
+        game::SkinPictures::Register(name, [look, name] { return ToSprite(PaintPassenger(look, name)); });
     }
     const auto& rockets = RocketSkins();
-    for (size_t i = 0; i < rockets.size(); ++i)
-        game::SkinPictures::Register(SkinIconName(rockets[i].id), ToSprite(PaintRocketIcon(kPaints[i], SkinIconName(rockets[i].id))));
-    game::SkinPictures::Register(kPassengerSkinBackground,
-                                 ToSprite(PaintBackground(Color::Hex(0xbfe6ff), Color::Hex(0x4aa3ff), kPassengerSkinBackground)));
-    game::SkinPictures::Register(kRocketSkinBackground,
-                                 ToSprite(PaintBackground(Color::Hex(0xffe9a8), Color::Hex(0xff9a3c), kRocketSkinBackground)));
+    for (size_t i = 0; i < rockets.size(); ++i) {
+        const std::string name = SkinIconName(rockets[i].id);
+        const Paint& paint = kPaints[i];
+        game::SkinPictures::Register(name, [&paint, name] { return ToSprite(PaintRocketIcon(paint, name)); });
+    }
+    game::SkinPictures::Register(kPassengerSkinBackground, [] {
+        return ToSprite(PaintBackground(Color::Hex(0xbfe6ff), Color::Hex(0x4aa3ff), kPassengerSkinBackground));
+    });
+    game::SkinPictures::Register(kRocketSkinBackground, [] {
+        return ToSprite(PaintBackground(Color::Hex(0xffe9a8), Color::Hex(0xff9a3c), kRocketSkinBackground));
+    });
 }
 
 }  // namespace content

@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); }
+// Rounded to the nearest byte; the value is never negative, so adding a half and cutting off
+// rounds as lround would, without its call (painting a texture calls this for every channel).
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.f + 0.5f); }
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format, Color fill)

@@ -49,20 +49,28 @@ void SkinObserverBase::OnVisualChanged(VisualData* visual) {
 // ---------------------------------------------------------------- pictures
 
 namespace {
-std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Pictures() {
-    static PerEngine<std::map<std::string, std::shared_ptr<Sprite>, std::less<>>> pictures;
+struct Picture {
+    SkinPictures::Paint paint;
+    std::shared_ptr<Sprite> sprite;  // once painted
+};
+std::map<std::string, Picture, std::less<>>& Pictures() {
+    static PerEngine<std::map<std::string, Picture, std::less<>>> pictures;
     return pictures.Get();
 }
 }  // namespace
 
-void SkinPictures::Register(const std::string& name, std::shared_ptr<Sprite> sprite) { Pictures()[name] = std::move(sprite); }
+void SkinPictures::Register(const std::string& name, Paint paint) { Pictures()[name] = Picture{std::move(paint), nullptr}; }
 
 std::shared_ptr<Sprite> SkinPictures::Find(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = Pictures().find(name);
-    if (it != Pictures().end()) return it->second;
-    Log::Warning("skin picture \"" + name + "\" is not registered");
-    return nullptr;
+    if (it == Pictures().end()) {
+        Log::Warning("skin picture \"" + name + "\" is not registered");
+        return nullptr;
+    }
+    Picture& picture = it->second;
+    if (!picture.sprite && picture.paint) picture.sprite = picture.paint();
+    return picture.sprite;
 }
 
 // ---------------------------------------------------------------- selectors

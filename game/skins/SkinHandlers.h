@@ -4,6 +4,7 @@
 // templates, each showing itself while its skin is the selected one. Selectors step through the
 // unlocked skins with previous and next buttons and show the selected skin's icon.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,11 +148,14 @@ protected:
     const SkinHandler* Handler() const override { return RocketSkinHandler::Instance; }
 };
 
-// Skin icons by the names the unlock configuration gives them. The content paints the pictures
-// and registers them; a name nobody registered finds none, and the image keeps its picture.
+// Skin icons by the names the unlock configuration gives them. The content registers how to
+// paint each picture; it is painted the first time it is asked for and kept (most runs, the
+// bot's headless ones above all, never show most of them, and painting them all took a fifth of
+// a short run). A name nobody registered finds none, and the image keeps its picture.
 class SkinPictures {
 public:
-    static void Register(const std::string& name, std::shared_ptr<Sprite> sprite);
+    using Paint = std::function<std::shared_ptr<Sprite>()>;
+    static void Register(const std::string& name, Paint paint);
     static std::shared_ptr<Sprite> Find(const std::string& name);
 };
 

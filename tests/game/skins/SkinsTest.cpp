@@ -212,7 +212,7 @@ TEST(SkinSelectorTest, HidesWithNothingToChooseAndShowsTheSteppedSkinsIcon) {
     SkinsEnv env({{"r1", SkinType::Rocket, false, 1}, {"r2", SkinType::Rocket, false, 2}});
     env.StartHandlers();
     auto icon = Sprite::Shape({}, "r2_icon");
-    SkinPictures::Register("r2_icon", icon);
+    SkinPictures::Register("r2_icon", [icon] { return icon; });
     auto& selector = env.engine->CreateObject("RocketSelector").Add<RocketSkinSelectorUI>();
     selector._icon = &env.engine->CreateObject("Icon").Add<Image>();
     LogCapture log;
