@@ -56,6 +56,18 @@ inline double Slowdown() {
 }
 inline std::string Limit(double seconds) { return std::to_string(static_cast<int>(seconds * Slowdown())); }
 
+// The opening of a script that drives a window: the program started in the background with
+// `args` and its output in $OUT/out and $OUT/err (its recording `recording` times the pauses),
+// W the id of its window (exit 3 when none appears), and `key NAME` pressing a key in it.
+inline std::string WindowScriptStart(const std::string& recording, const std::string& args) {
+    return "#!/bin/sh\nOUT=\"$1\"\n" + PassFunction(recording) + ProgramCommand() + " " + args +
+           " >\"$OUT/out\" 2>\"$OUT/err\" &\n"
+           "PID=$!\n"
+           "W=$(timeout " + Limit(20) + " xdotool search --sync --name '^Liftload$' | head -1)\n"
+           "[ -n \"$W\" ] || { kill $PID; exit 3; }\n"
+           "key() { xdotool windowfocus --sync \"$W\" key \"$1\"; }\n";
+}
+
 inline Running Start(const std::string& args) {
     static std::mt19937_64 rng(std::random_device{}());
     Running r;

@@ -54,16 +54,9 @@ TEST(RecordReplay, AWindowedGameRecordedReplaysHeadlessToTheSameVerdictsAndHash)
     // emulated window spends far more slowly than the clock on the wall.
     using e2e::Limit;
     using e2e::Pass;
-    std::ofstream(dir / "drive.sh") << "#!/bin/sh\n"
-                                       "OUT=\"$1\"\n"
-                                    << e2e::PassFunction("$OUT/run.txt") << e2e::ProgramCommand()
-                                    << " --seconds 40 --seed 5 --state-hash --record \"$OUT/run.txt\""
-                                       " --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
-                                       "PID=$!\n"
-                                       "W=$(timeout " << Limit(20) << " xdotool search --sync --name '^Liftload$' | head -1)\n"
-                                       "[ -n \"$W\" ] || { kill $PID; exit 3; }\n"
-                                       "echo found >\"$OUT/window\"\n"
-                                       "key() { xdotool windowfocus --sync \"$W\" key \"$1\"; }\n"
+    std::ofstream(dir / "drive.sh") << e2e::WindowScriptStart("$OUT/run.txt", "--seconds 40 --seed 5 --state-hash --record \"$OUT/run.txt\""
+                                                                               " --data-dir \"$OUT/data\"")
+                                    << "echo found >\"$OUT/window\"\n"
                                        "tap() { xdotool mousemove --window \"$W\" \"$1\" \"$2\" click 1; }\n"
                                     << Pass(3) << "; key Return; " << Pass(3) << "; key Return; " << Pass(2) << "; key Return\n"
                                     << Pass(2) << "; for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do tap 270 755; " << Pass(1)

@@ -96,16 +96,10 @@ TEST(KeysWindow, XdotoolKeysDriveTheScreensAndThePause) {
     // slower, which `pass` waits for). The program records its frames only for that.
     using e2e::Limit;
     using e2e::Pass;
-    std::ofstream(dir / "drive.sh") << "#!/bin/sh\n"
-                                       "OUT=\"$1\"\n"
-                                    << e2e::PassFunction("$OUT/frames.txt") << e2e::ProgramCommand()
-                                    << " --seconds 40 --record \"$OUT/frames.txt\" --data-dir \"$OUT/data\" >\"$OUT/out\" 2>\"$OUT/err\" &\n"
-                                       "PID=$!\n"
-                                       "W=$(timeout " << Limit(20) << " xdotool search --sync --name '^Liftload$' | head -1)\n"
-                                       "[ -n \"$W\" ] || { kill $PID; exit 3; }\n"
-                                       "xdotool getwindowgeometry --shell \"$W\" >\"$OUT/geometry\"\n"
+    std::ofstream(dir / "drive.sh") << e2e::WindowScriptStart("$OUT/frames.txt",
+                                                              "--seconds 40 --record \"$OUT/frames.txt\" --data-dir \"$OUT/data\"")
+                                    << "xdotool getwindowgeometry --shell \"$W\" >\"$OUT/geometry\"\n"
                                        "snap() { cp \"$OUT/fb/Xvfb_screen0\" \"$OUT/$1.xwd\"; }\n"
-                                       "key() { xdotool windowfocus --sync \"$W\" key \"$1\"; }\n"
                                     << Pass(3) << "; key Return; " << Pass(3) << "; key Return\n"
                                     << Pass(2) << "; snap preparing; key Return\n"
                                     << Pass(3) << "; snap flying; key space\n"
