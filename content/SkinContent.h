@@ -42,8 +42,9 @@ void DressPassengerSkins(engine::GameObject& ragdollRoot, const PassengerLook& p
 // its white hull and nose: hull paint, stripes, fins and nose cone.
 void DressRocketSkins(engine::GameObject& body);
 
-// Paints every skin icon and the two backgrounds and registers them with game::SkinPictures;
-// the first call of an engine paints, later ones find them done.
+// Registers with game::SkinPictures how to paint every skin icon and the two backgrounds (each
+// is painted when it is first shown); the first call of an engine registers, later ones find
+// them done.
 void RegisterSkinPictures();
 
 }  // namespace content
