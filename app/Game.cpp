@@ -183,6 +183,9 @@ int RunGame(const Options& o, const std::string& programPath, const RunHooks& ho
                     if (scripted) scripted->SetMeasuredDelta(now - last);
                     last = now;
                 }
+                // Another process (a second copy of the game, a hand edit) may have saved since
+                // the last frame: the store's copy of the rows must not hide it.
+                Prefs::SeeOutsideChanges();
                 engine.Frame();
             }
         } catch (const std::exception& e) {

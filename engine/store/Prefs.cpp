@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -317,15 +318,13 @@ void PrefsStore::Prepare() {
         sqlite3_stmt** stmt;
         const char* sql;
     } all[] = {
-        {&_getInt, "SELECT value FROM prefs WHERE key = ?1 AND kind = 'int'"},
-        {&_getFloat, "SELECT value FROM prefs WHERE key = ?1 AND kind = 'float'"},
-        {&_getString, "SELECT value FROM prefs WHERE key = ?1 AND kind = 'string'"},
+        {&_get, "SELECT kind, value FROM prefs WHERE key = ?1"},
         {&_set, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-        {&_has, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&_delete, "DELETE FROM prefs WHERE key = ?1"},
         {&_deleteAll, "DELETE FROM prefs"},
         {&_rows, "SELECT key, kind, value FROM prefs ORDER BY key"},
+        {&_dataVersion, "PRAGMA data_version"},
     };
     for (auto& s : all) {
         if (sqlite3_prepare_v3(_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
@@ -334,10 +333,11 @@ void PrefsStore::Prepare() {
             throw StoreError("cannot prepare the prefs store " + Quote(_file) + ": " + why);
         }
     }
+    SeeOutsideChanges();  // the version the copy starts from
 }
 
 void PrefsStore::FinalizeAll() {
-    for (sqlite3_stmt** s : {&_getInt, &_getFloat, &_getString, &_set, &_has, &_delete, &_deleteAll, &_rows}) {
+    for (sqlite3_stmt** s : {&_get, &_set, &_delete, &_deleteAll, &_rows, &_dataVersion}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -354,60 +354,100 @@ bool PrefsStore::Write(sqlite3_stmt* stmt, std::string_view what, std::string_vi
     return ok;
 }
 
+// ---- the copy of the rows ----
+
+namespace {
+// Writes through every store of this process, counted: a store that did not make the last of
+// them knows its copy may be behind.
+std::atomic<unsigned long long> g_writes{0};
+}  // namespace
+
+void PrefsStore::DropCopyIfOthersWrote() {
+    const unsigned long long writes = g_writes.load();
+    if (writes == _seenWrites) return;
+    _held.clear();
+    _seenWrites = writes;
+}
+
+void PrefsStore::NoteOwnWrite() {
+    const unsigned long long before = g_writes.fetch_add(1);
+    if (before != _seenWrites) _held.clear();
+    _seenWrites = before + 1;
+}
+
+void PrefsStore::Forget(std::string_view key) {
+    if (auto it = _held.find(key); it != _held.end()) _held.erase(it);
+}
+
+const PrefsStore::Held* PrefsStore::Lookup(std::string_view key) {
+    DropCopyIfOthersWrote();
+    if (auto it = _held.find(key); it != _held.end()) return &it->second;
+    BindKey(_get, key);
+    Held held;
+    int rc = sqlite3_step(_get);
+    if (rc == SQLITE_ROW) {
+        held.present = true;
+        if (sqlite3_column_type(_get, 0) == SQLITE_TEXT) {
+            auto* k = reinterpret_cast<const char*>(sqlite3_column_text(_get, 0));
+            held.kind.assign(k, static_cast<size_t>(sqlite3_column_bytes(_get, 0)));
+        }
+        held.storage = sqlite3_column_type(_get, 1);
+        held.integer = sqlite3_column_int64(_get, 1);
+        held.real = sqlite3_column_double(_get, 1);
+        if (held.storage != SQLITE_NULL) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(_get, 1));
+            held.text.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(_get, 1)));
+        }
+    }
+    sqlite3_reset(_get);  // ends the read transaction
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        // Not held: the next get tries the file again.
+        Log::Error("prefs: could not read " + Quote(key) + ": " + sqlite3_errmsg(_db));
+        return nullptr;
+    }
+    return &_held.insert_or_assign(std::string(key), std::move(held)).first->second;
+}
+
+void PrefsStore::SeeOutsideChanges() {
+    std::lock_guard guard(_lock);
+    long long version = -1;
+    if (sqlite3_step(_dataVersion) == SQLITE_ROW) version = sqlite3_column_int64(_dataVersion, 0);
+    else Log::Error("prefs: could not check " + Quote(_file) + " for changes: " + sqlite3_errmsg(_db));
+    sqlite3_reset(_dataVersion);
+    // A failed check drops the copy too: better a few reads of the file than a stale value.
+    if (version != _outsideVersion || version < 0) _held.clear();
+    _outsideVersion = version;
+}
+
+// ---- gets and sets ----
+
 int PrefsStore::GetInt(std::string_view key, int def) {
     std::lock_guard guard(_lock);
-    BindKey(_getInt, key);
-    int result = def;
-    int rc = sqlite3_step(_getInt);
-    if (rc == SQLITE_ROW) {
-        int type = sqlite3_column_type(_getInt, 0);
-        long long v = sqlite3_column_int64(_getInt, 0);
-        if (type != SQLITE_INTEGER)
-            Log::Warning("prefs: " + Quote(key) + " is an int but holds " + StorageName(type) + "; reading the default");
-        else if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            Log::Warning("prefs: " + Quote(key) + " holds " + std::to_string(v) + ", beyond an int; reading the default");
-        else
-            result = static_cast<int>(v);
-    } else if (rc != SQLITE_DONE) {
-        Log::Error("prefs: could not read " + Quote(key) + ": " + sqlite3_errmsg(_db));
-    }
-    sqlite3_reset(_getInt);  // ends the read transaction, so the next get sees new writes
-    return result;
+    const Held* h = Lookup(key);
+    if (!h || !h->present || h->kind != "int") return def;
+    if (h->storage != SQLITE_INTEGER)
+        Log::Warning("prefs: " + Quote(key) + " is an int but holds " + StorageName(h->storage) + "; reading the default");
+    else if (h->integer < std::numeric_limits<int>::min() || h->integer > std::numeric_limits<int>::max())
+        Log::Warning("prefs: " + Quote(key) + " holds " + std::to_string(h->integer) + ", beyond an int; reading the default");
+    else
+        return static_cast<int>(h->integer);
+    return def;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float def) {
     std::lock_guard guard(_lock);
-    BindKey(_getFloat, key);
-    float result = def;
-    int rc = sqlite3_step(_getFloat);
-    if (rc == SQLITE_ROW) {
-        int type = sqlite3_column_type(_getFloat, 0);
-        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-            result = static_cast<float>(sqlite3_column_double(_getFloat, 0));
-        else
-            Log::Warning("prefs: " + Quote(key) + " is a float but holds " + StorageName(type) + "; reading the default");
-    } else if (rc != SQLITE_DONE) {
-        Log::Error("prefs: could not read " + Quote(key) + ": " + sqlite3_errmsg(_db));
-    }
-    sqlite3_reset(_getFloat);
-    return result;
+    const Held* h = Lookup(key);
+    if (!h || !h->present || h->kind != "float") return def;
+    if (h->storage == SQLITE_FLOAT || h->storage == SQLITE_INTEGER) return static_cast<float>(h->real);
+    Log::Warning("prefs: " + Quote(key) + " is a float but holds " + StorageName(h->storage) + "; reading the default");
+    return def;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view def) {
     std::lock_guard guard(_lock);
-    BindKey(_getString, key);
-    std::string result(def);
-    int rc = sqlite3_step(_getString);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(_getString, 0) != SQLITE_NULL) {
-            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(_getString, 0));
-            result.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(_getString, 0)));
-        }
-    } else if (rc != SQLITE_DONE) {
-        Log::Error("prefs: could not read " + Quote(key) + ": " + sqlite3_errmsg(_db));
-    }
-    sqlite3_reset(_getString);
-    return result;
+    const Held* h = Lookup(key);
+    if (!h || !h->present || h->kind != "string" || h->storage == SQLITE_NULL) return std::string(def);
+    return h->text;
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -415,17 +455,20 @@ void PrefsStore::SetInt(std::string_view key, int value) {
     BindKey(_set, key);
     sqlite3_bind_text(_set, 2, "int", 3, SQLITE_STATIC);
     sqlite3_bind_int64(_set, 3, value);
-    Write(_set, "save", key);
+    Held h{true, "int", SQLITE_INTEGER, value, static_cast<double>(value), std::to_string(value)};
+    Written(Write(_set, "save", key), key, std::move(h));
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
     std::lock_guard guard(_lock);
     // SQLite stores a NaN as NULL; say so rather than let the key silently read its default.
-    if (std::isnan(value)) Log::Warning("prefs: " + Quote(key) + " set to NaN, which reads back as the default");
+    const bool nan = std::isnan(value);
+    if (nan) Log::Warning("prefs: " + Quote(key) + " set to NaN, which reads back as the default");
     BindKey(_set, key);
     sqlite3_bind_text(_set, 2, "float", 5, SQLITE_STATIC);
     sqlite3_bind_double(_set, 3, static_cast<double>(value));
-    Write(_set, "save", key);
+    Held h{true, "float", nan ? SQLITE_NULL : SQLITE_FLOAT, 0, nan ? 0.0 : static_cast<double>(value), {}};
+    Written(Write(_set, "save", key), key, std::move(h));
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
@@ -433,28 +476,34 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     BindKey(_set, key);
     sqlite3_bind_text(_set, 2, "string", 6, SQLITE_STATIC);
     sqlite3_bind_text(_set, 3, KeyData(value), static_cast<int>(value.size()), SQLITE_STATIC);
-    Write(_set, "save", key);
+    Held h{true, "string", SQLITE_TEXT, 0, 0, std::string(value)};
+    Written(Write(_set, "save", key), key, std::move(h));
 }
 
 bool PrefsStore::HasKey(std::string_view key) {
     std::lock_guard guard(_lock);
-    BindKey(_has, key);
-    int rc = sqlite3_step(_has);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        Log::Error("prefs: could not read " + Quote(key) + ": " + sqlite3_errmsg(_db));
-    sqlite3_reset(_has);
-    return rc == SQLITE_ROW;
+    const Held* h = Lookup(key);
+    return h && h->present;
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     std::lock_guard guard(_lock);
     BindKey(_delete, key);
-    Write(_delete, "delete", key);
+    Written(Write(_delete, "delete", key), key, Held{});
 }
 
 void PrefsStore::DeleteAll() {
     std::lock_guard guard(_lock);
     Write(_deleteAll, "delete", "every key");
+    NoteOwnWrite();
+    _held.clear();
+}
+
+void PrefsStore::Written(bool ok, std::string_view key, Held now) {
+    NoteOwnWrite();
+    // A failed write leaves the file as it was: the next get reads it.
+    if (ok) _held.insert_or_assign(std::string(key), std::move(now));
+    else Forget(key);
 }
 
 std::vector<PrefsRow> PrefsStore::Rows() {
@@ -505,6 +554,9 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) {
     return g_current ? g_current->GetString(key, def) : std::string(def);
 }
 bool Prefs::HasKey(std::string_view key) { return g_current && g_current->HasKey(key); }
+void Prefs::SeeOutsideChanges() {
+    if (g_current) g_current->SeeOutsideChanges();
+}
 std::vector<PrefsRow> Prefs::Rows() { return g_current ? g_current->Rows() : std::vector<PrefsRow>{}; }
 
 void Prefs::SetInt(std::string_view key, int value) {

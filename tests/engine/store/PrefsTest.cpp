@@ -176,6 +176,7 @@ TEST_F(PrefsTest, AHandEditedValueOfTheWrongStorageReadsAsTheDefaultWithAWarning
     auto store = PrefsStore::Open(_dir);
     store->SetInt("LevelNumberG", 3);
     RawDb(File()).Exec("UPDATE prefs SET value = 'three' WHERE key = 'LevelNumberG'");
+    store->SeeOutsideChanges();  // the next frame's look at the file
     LogCapture log;
     EXPECT_EQ(store->GetInt("LevelNumberG", 0), 0);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "LevelNumberG"));
@@ -208,6 +209,32 @@ TEST_F(PrefsTest, AnotherConnectionsWriteIsSeenAtOnce) {
     EXPECT_EQ(reader->GetInt("coins", -1), 11);
     writer->DeleteKey("coins");
     EXPECT_FALSE(reader->HasKey("coins"));
+}
+
+// Gets come from the store's copy of the rows; a commit by another connection (another
+// process, a hand edit) is seen from the next look at the file, which the program takes at the
+// start of every frame, and never missed however the copy was filled.
+TEST_F(PrefsTest, AnOutsideCommitIsSeenAfterTheNextLookAtTheFile) {
+    auto store = PrefsStore::Open(_dir);
+    store->SetInt("coins", 5);
+    store->SetString("name", "Ada");
+    EXPECT_EQ(store->GetInt("absent", -1), -1);  // an absence is held too
+    {
+        RawDb raw(File());
+        raw.Exec("UPDATE prefs SET value = 7 WHERE key = 'coins'");
+        raw.Exec("DELETE FROM prefs WHERE key = 'name'");
+        raw.Exec("INSERT INTO prefs VALUES('absent', 'int', 3)");
+    }
+    EXPECT_EQ(store->GetInt("coins"), 5);  // the copy, until the look
+    store->SeeOutsideChanges();
+    EXPECT_EQ(store->GetInt("coins"), 7);
+    EXPECT_FALSE(store->HasKey("name"));
+    EXPECT_EQ(store->GetInt("absent", -1), 3);
+    // With nothing committed outside since, a look keeps the copy: the store's own writes are
+    // in it already.
+    store->SetInt("coins", 8);
+    store->SeeOutsideChanges();
+    EXPECT_EQ(store->GetInt("coins"), 8);
 }
 
 TEST_F(PrefsTest, ASetWaitsForAnotherWriterInsteadOfFailing) {
