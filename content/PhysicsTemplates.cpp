@@ -190,7 +190,7 @@ GameObject* FindRagdollBone(GameObject& ragdollRoot, int boneIndex) {
 
 WorldDef GameWorld() {
     WorldDef def;
-    def.solverIterations = 30;
+    def.solverIterations = 20;
     return def;
 }
 

@@ -32,10 +32,11 @@ inline constexpr std::array<const char*, kRagdollBoneCount> kRagdollBoneNames = 
 inline constexpr std::array<const char*, 4> kRocketPointPaths = {
     "Points/MainPoint", "Points/AdditionalPoint1", "Points/AdditionalPoint2", "Points/AdditionalPoint3"};
 
-// The game's physics world. Thirty solver passes a step: with Bullet's ten, the long chains a
-// strapped passenger makes (belt springs, thirteen bones, the shelf under the feet) were left with
-// an error every step that crept: feet slid sideways along the shelf, bodies slumped and a steady
-// pull opened a joint centimetres.
+// The game's physics world. Twenty solver passes a step, the joints' rows warm started from the
+// last step: with Bullet's ten, the long chains a strapped passenger makes (belt springs,
+// thirteen bones, the shelf under the feet) were left with an error every step that crept: feet
+// slid sideways along the shelf, bodies slumped and a steady pull opened a joint centimetres.
+// Fifteen passes let the cargo stray past what the flight allows on some levels.
 engine::WorldDef GameWorld();
 
 // Registers the three templates, and gives the engine its physics module (the game's world) if it

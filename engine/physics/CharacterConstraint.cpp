@@ -7,6 +7,7 @@ CharacterConstraint::CharacterConstraint(btRigidBody& bodyA, btRigidBody& bodyB,
     : btGeneric6DofSpring2Constraint(bodyA, bodyB, frameInA, frameInB, RO_XYZ) {
     setLinearLowerLimit(btVector3(0, 0, 0));
     setLinearUpperLimit(btVector3(0, 0, 0));
+    setUserConstraintType(kUserType);
 }
 
 void CharacterConstraint::SetLimits(const btVector3& lower, const btVector3& upper, const btVector3& lowerBounce,
@@ -15,6 +16,7 @@ void CharacterConstraint::SetLimits(const btVector3& lower, const btVector3& upp
     m_upper = upper;
     m_lowerBounce = lowerBounce;
     m_upperBounce = upperBounce;
+    m_keptRows = 0;  // other rows now
     // Bullet's own limit state still drives its linear rows and its angle bookkeeping.
     setAngularLowerLimit(lower);
     setAngularUpperLimit(upper);
@@ -35,6 +37,7 @@ void CharacterConstraint::PlanRows() {
 
 void CharacterConstraint::SetHold(btScalar torque) {
     m_holdTorque = btMax(torque, btScalar(0));
+    m_keptRows = 0;
     calculateTransforms(m_rbA.getCenterOfMassTransform(), m_rbB.getCenterOfMassTransform());
     m_rest = m_calculatedAxisAngleDiff;
 }
@@ -109,6 +112,25 @@ void CharacterConstraint::getInfo2(btConstraintInfo2* info) {
     }
     setLinearLimits(info, rows, transA, transB, m_rbA.getLinearVelocity(), m_rbB.getLinearVelocity(), angVelA,
                     angVelB);
+}
+
+void CharacterConstraint::WarmStartRows(btSolverConstraint* rows, int count, btSolverBody& bodyA, btSolverBody& bodyB,
+                                        btScalar factor, unsigned step) {
+    if (count != m_keptRows || m_keptStep + 1 != step || factor == 0) return;
+    for (int i = 0; i < count; ++i) {
+        btSolverConstraint& row = rows[i];
+        const btScalar impulse = btMin(btMax(m_kept[i] * factor, row.m_lowerLimit), row.m_upperLimit);
+        if (impulse == 0) continue;
+        row.m_appliedImpulse = impulse;
+        bodyA.internalApplyImpulse(row.m_contactNormal1 * bodyA.internalGetInvMass(), row.m_angularComponentA, impulse);
+        bodyB.internalApplyImpulse(row.m_contactNormal2 * bodyB.internalGetInvMass(), row.m_angularComponentB, impulse);
+    }
+}
+
+void CharacterConstraint::KeepRowImpulses(const btSolverConstraint* rows, int count, unsigned step) {
+    m_keptStep = step;
+    m_keptRows = count <= kMaxRows ? count : 0;
+    for (int i = 0; i < m_keptRows; ++i) m_kept[i] = rows[i].m_appliedImpulse;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/SoftSpringConstraint.h"
 
+#include "engine/physics/CharacterConstraint.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -115,9 +117,29 @@ void SoftRowSolver::convertJoints(btTypedConstraint** constraints, int numConstr
             btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[row];
             static_cast<SoftSpringConstraint*>(constraints[i])
                 ->SoftenRow(c, m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], warmStart);
+        } else if (rows > 0 && constraints[i]->getUserConstraintType() == CharacterConstraint::kUserType) {
+            btSolverConstraint* first = &m_tmpSolverNonContactConstraintPool[row];
+            static_cast<CharacterConstraint*>(constraints[i])
+                ->WarmStartRows(first, rows, m_tmpSolverBodyPool[first->m_solverBodyIdA],
+                                m_tmpSolverBodyPool[first->m_solverBodyIdB], warmStart, m_step);
         }
         row += rows;
     }
+}
+
+btScalar SoftRowSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                                      const btContactSolverInfo& info) {
+    // A constraint's rows lie together in the pool, in the order it wrote them.
+    const int total = m_tmpSolverNonContactConstraintPool.size();
+    for (int row = 0; row < total;) {
+        auto* constraint = static_cast<btTypedConstraint*>(m_tmpSolverNonContactConstraintPool[row].m_originalContactPoint);
+        int end = row + 1;
+        while (end < total && m_tmpSolverNonContactConstraintPool[end].m_originalContactPoint == constraint) ++end;
+        if (constraint && constraint->getUserConstraintType() == CharacterConstraint::kUserType)
+            static_cast<CharacterConstraint*>(constraint)->KeepRowImpulses(&m_tmpSolverNonContactConstraintPool[row], end - row, m_step);
+        row = end;
+    }
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
 }
 
 }  // namespace engine

@@ -70,13 +70,24 @@ private:
     bool m_active = false;
 };
 
-// The sequential impulse solver with SoftSpringConstraint rows finished as soft rows.
+// The sequential impulse solver with SoftSpringConstraint rows finished as soft rows, and
+// CharacterConstraint rows warm started from the last step.
 ATTRIBUTE_ALIGNED16(class) SoftRowSolver : public btSequentialImpulseConstraintSolver {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
+    // Once a world step, before its islands are solved.
+    void prepareSolve(int, int) override { ++m_step; }
+
 protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override;
+
+private:
+    // Counts world steps: a constraint warm starts only from impulses of the step just before
+    // (not from a solve long ago, before its bodies were frozen or its island fell asleep).
+    unsigned m_step = 0;
 };
 
 }  // namespace engine

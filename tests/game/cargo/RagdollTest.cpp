@@ -157,8 +157,8 @@ TEST(Ragdoll, TheFirstEntryOfATypeWinsAndAMissingTypeKeepsItsValues) {
 }
 
 // A passenger hung by its pelvis in the game's world, a steady 25 N pulling its hand away: the
-// joints give millimetres (about 6). With Bullet's ten solver passes the chain from the pelvis to
-// the hand opened 2 cm.
+// joints give a millimetre or two. With Bullet's ten solver passes the chain from the pelvis to
+// the hand opened 2 cm; with twenty passes each starting from zero, 1 cm.
 TEST(Ragdoll, TheGamesWorldKeepsASteadilyPulledLimbOnItsJoints) {
     gametest::GameEnv env;
     env.engine->AddModule<PhysicsModule>(content::GameWorld());
@@ -176,7 +176,7 @@ TEST(Ragdoll, TheGamesWorldKeepsASteadilyPulledLimbOnItsJoints) {
         const Vector3 other = j->connectedBody()->transform().TransformPoint(j->connectedAnchor());
         widest = std::max(widest, glm::distance(own, other));
     }
-    EXPECT_LT(widest, 0.01f);
+    EXPECT_LT(widest, 0.005f);
 }
 
 // Frozen in a torn pose (a forearm and a leg pulled off their joints), the body would stay torn:
