@@ -107,16 +107,20 @@ void InstallBulletCallbacks() {
 
 // Broadphase pair filter: the layer matrix (through the proxies' group and mask), plus the pairs
 // that can never matter: a body against its own satellites, and two unsimulated objects unless one
-// is a trigger carried by a body.
+// is a trigger carried by a body. Bullet's sweeps of continuous bodies ask it too: while the world
+// sweeps, two dynamic bodies are no pair (see DynamicsWorld).
 class OverlapFilter : public btOverlapFilterCallback {
 public:
+    const DynamicsWorld* world = nullptr;
+
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a->getUserIndex2() >= 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
-        if (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return true;
+        if (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject())
+            return !(world && world->Sweeping() && !a->isStaticOrKinematicObject() && !b->isStaticOrKinematicObject());
         if (a->hasContactResponse() && b->hasContactResponse()) return false;
         return !(a->isStaticObject() && b->isStaticObject());
     }
@@ -148,6 +152,7 @@ void PhysicsWorldImpl::BuildBullet() {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
     solver = std::make_unique<SoftRowSolver>();
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    overlapFilter->world = world.get();
     world->setGravity(ToBt(def.gravity));
     // Sleeping and static objects keep their bounds; we refresh them whenever we move one.
     world->setForceUpdateAllAabbs(false);

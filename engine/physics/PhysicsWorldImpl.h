@@ -180,6 +180,27 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void ReleasePredictiveContacts() { releasePredictiveContacts(); }
+    // True while continuous bodies are swept (the pair filter then leaves out moving bodies).
+    bool Sweeping() const { return m_sweeping; }
+
+protected:
+    // A swept body is swept against what stands still in the step, static and kinematic bodies:
+    // the sweep knows nothing of another dynamic body's motion, so against one it only tests
+    // where that body was. Falling cargo was swept bone against bone of the same tumbling
+    // body every step, a tenth of a level's physics, for hits that were never real.
+    void createPredictiveContacts(btScalar dt) override {
+        m_sweeping = true;
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        m_sweeping = false;
+    }
+    void integrateTransforms(btScalar dt) override {
+        m_sweeping = true;
+        btDiscreteDynamicsWorld::integrateTransforms(dt);
+        m_sweeping = false;
+    }
+
+private:
+    bool m_sweeping = false;
 };
 
 struct PhysicsWorldImpl {

@@ -125,25 +125,56 @@ TEST(Chain, HangingAtRestStretchesByItsWeight) {
     EXPECT_TRUE(w.IsSleeping(links.back()));
 }
 
-TEST(Continuous, SmallFastSphereDoesNotTunnelThroughAThinWall) {
-    for (bool continuous : {false, true}) {
-        PhysicsWorld w(NoGravity());
-        ShapeDef wall;
-        wall.geometry = ShapeGeometry::Box({1, 1, 0.1f});  // 0.2 thick
-        wall.center = {0, 0, 2};
-        w.CreateShape({}, wall);
+// What a continuous body is swept against: anything that stands still in the step, a static
+// shape or a kinematic body (the rocket's walls), not another dynamic body.
+TEST(Continuous, SmallFastSphereDoesNotTunnelThroughAThinWallThatStandsStill) {
+    enum class Wall { Static, Kinematic };
+    for (Wall kind : {Wall::Static, Wall::Kinematic}) {
+        for (bool continuous : {false, true}) {
+            SCOPED_TRACE(std::string(kind == Wall::Static ? "static" : "kinematic") + (continuous ? ", swept" : ""));
+            PhysicsWorld w(NoGravity());
+            const Vector3 half{1, 1, 0.1f};  // 0.2 thick
+            if (kind == Wall::Static) {
+                ShapeDef wall;
+                wall.geometry = ShapeGeometry::Box(half);
+                wall.center = {0, 0, 2};
+                w.CreateShape({}, wall);
+            } else {
+                Box(w, {0, 0, 2}, half, 1.f, 0, BodyType::Kinematic);
+            }
+            BodyDef def;
+            def.position = {0, 0, 0};
+            def.linearVelocity = {0, 0, 30};  // 0.6 a step: three wall thicknesses
+            def.continuous = continuous;
+            const BodyId ball = w.CreateBody(def);
+            ShapeDef shape;
+            shape.geometry = ShapeGeometry::Sphere(0.05f);
+            w.CreateShape(ball, shape);
+            StepN(w, 20);
+            if (continuous) { EXPECT_LT(w.GetPosition(ball).z, 1.9f); }
+            else EXPECT_GT(w.GetPosition(ball).z, 2.1f);  // shows the wall is thin enough to matter
+        }
+    }
+}
+
+// Two swept balls flying one just behind the other, as the bones of a falling body do: the one
+// behind is not stopped at where the one in front was when the step began.
+TEST(Continuous, BodiesMovingTogetherDoNotHoldEachOtherBack) {
+    PhysicsWorld w(NoGravity());
+    BodyId balls[2];
+    for (int i = 0; i < 2; ++i) {
         BodyDef def;
-        def.position = {0, 0, 0};
-        def.linearVelocity = {0, 0, 30};  // 0.6 a step: three wall thicknesses
-        def.continuous = continuous;
-        const BodyId ball = w.CreateBody(def);
+        def.position = {0, 0, 0.15f * float(i)};  // 5 cm apart, surface to surface
+        def.linearVelocity = {0, 0, 30};
+        def.continuous = true;
+        balls[i] = w.CreateBody(def);
         ShapeDef shape;
         shape.geometry = ShapeGeometry::Sphere(0.05f);
-        w.CreateShape(ball, shape);
-        StepN(w, 20);
-        if (continuous) { EXPECT_LT(w.GetPosition(ball).z, 1.9f); }
-        else EXPECT_GT(w.GetPosition(ball).z, 2.1f);  // shows the wall is thin enough to matter
+        w.CreateShape(balls[i], shape);
     }
+    StepN(w, 10);
+    EXPECT_NEAR(w.GetPosition(balls[0]).z, 6.f, 1e-3f);
+    EXPECT_NEAR(w.GetPosition(balls[1]).z - w.GetPosition(balls[0]).z, 0.15f, 1e-3f);
 }
 
 // ---------------------------------------------------------------------------------------------
