@@ -142,4 +142,13 @@ btScalar SoftRowSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
 }
 
+btScalar SoftRowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                             btPersistentManifold** manifolds, int numManifolds,
+                                             btTypedConstraint** constraints, int numConstraints,
+                                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    (void)numConstraints;
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                     constraints, 0, info, debugDrawer);
+}
+
 }  // namespace engine

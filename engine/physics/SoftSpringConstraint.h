@@ -83,6 +83,12 @@ protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override;
+    // Bullet's pass also offers every constraint the old way of solving itself, which none of
+    // ours takes (their rows are solved with the others): a hundred constraints asked twenty
+    // times a step for nothing.
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
 private:
     // Counts world steps: a constraint warm starts only from impulses of the step just before
