@@ -3,6 +3,7 @@
 #include "engine/physics/CharacterConstraint.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace engine {
 
@@ -142,13 +143,83 @@ btScalar SoftRowSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
 }
 
+namespace {
+
+// One row of the projected Gauss-Seidel pass: its impulse moved towards what the row asks,
+// within its bounds, and the change applied to both bodies. Returns the change.
+template <bool kUpperBound>
+inline btScalar SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, btSolverConstraint& c) {
+    btScalar deltaImpulse = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
+    const btScalar deltaVel1Dotn = c.m_contactNormal1.dot(bodyA.internalGetDeltaLinearVelocity()) +
+                                   c.m_relpos1CrossNormal.dot(bodyA.internalGetDeltaAngularVelocity());
+    const btScalar deltaVel2Dotn = c.m_contactNormal2.dot(bodyB.internalGetDeltaLinearVelocity()) +
+                                   c.m_relpos2CrossNormal.dot(bodyB.internalGetDeltaAngularVelocity());
+    deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
+    deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
+    const btScalar sum = btScalar(c.m_appliedImpulse) + deltaImpulse;
+    if (sum < c.m_lowerLimit) {
+        deltaImpulse = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (kUpperBound && sum > c.m_upperLimit) {
+        deltaImpulse = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(), c.m_angularComponentA, deltaImpulse);
+    bodyB.internalApplyImpulse(c.m_contactNormal2 * bodyB.internalGetInvMass(), c.m_angularComponentB, deltaImpulse);
+    return deltaImpulse;
+}
+
+}  // namespace
+
 btScalar SoftRowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                              btPersistentManifold** manifolds, int numManifolds,
                                              btTypedConstraint** constraints, int numConstraints,
                                              const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
-    (void)numConstraints;
-    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
-                                                                     constraints, 0, info, debugDrawer);
+    if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds,
+                                                                         numManifolds, constraints, numConstraints, info,
+                                                                         debugDrawer);
+    btSolverBody* solverBodies = &m_tmpSolverBodyPool[0];
+    bool moved = false;
+    auto solve = [&](btSolverConstraint& c, auto upper) {
+        if (SolveRow<decltype(upper)::value>(solverBodies[c.m_solverBodyIdA], solverBodies[c.m_solverBodyIdB], c) != 0)
+            moved = true;
+    };
+    const int joints = m_tmpSolverNonContactConstraintPool.size();
+    for (int j = 0; j < joints; ++j) {
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration < c.m_overrideNumSolverIterations) solve(c, std::true_type{});
+    }
+    if (iteration < info.m_numIterations) {
+        const int contacts = m_tmpSolverContactConstraintPool.size();
+        for (int j = 0; j < contacts; ++j) solve(m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]], std::false_type{});
+        const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+        for (int j = 0; j < frictions; ++j) {
+            btSolverConstraint& f = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+            const btScalar total = m_tmpSolverContactConstraintPool[f.m_frictionIndex].m_appliedImpulse;
+            if (total > btScalar(0)) {
+                f.m_lowerLimit = -(f.m_friction * total);
+                f.m_upperLimit = f.m_friction * total;
+                solve(f, std::true_type{});
+            }
+        }
+        const int rollings = m_tmpSolverContactRollingFrictionConstraintPool.size();
+        for (int j = 0; j < rollings; ++j) {
+            btSolverConstraint& r = m_tmpSolverContactRollingFrictionConstraintPool[j];
+            const btScalar total = m_tmpSolverContactConstraintPool[r.m_frictionIndex].m_appliedImpulse;
+            if (total > btScalar(0)) {
+                btScalar magnitude = r.m_friction * total;
+                if (magnitude > r.m_friction) magnitude = r.m_friction;
+                r.m_lowerLimit = -magnitude;
+                r.m_upperLimit = magnitude;
+                solve(r, std::true_type{});
+            }
+        }
+    }
+    // Bullet ends the passes when this is at most its threshold (zero unless set).
+    return moved ? btScalar(1) : btScalar(0);
 }
 
 }  // namespace engine

@@ -83,9 +83,14 @@ protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override;
-    // Bullet's pass also offers every constraint the old way of solving itself, which none of
-    // ours takes (their rows are solved with the others): a hundred constraints asked twenty
-    // times a step for nothing.
+    // One pass over the rows, as Bullet's own pass in its default mode does it (joints, then
+    // contacts, their friction and rolling friction, in the same order and the same arithmetic:
+    // the rows are solved by the same header code), without what it costs around them: a call
+    // through a pointer per row, a division per row for a convergence figure that only ever ends
+    // the passes early when every row stood still (and then every later pass would change
+    // nothing either), and offering each constraint Bullet's old self-solving call, which none of
+    // ours has. The rows' solving was a third of a flight's work. Other solver modes go through
+    // Bullet's pass.
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
