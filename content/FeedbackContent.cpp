@@ -33,51 +33,51 @@ namespace {
 enum class Picture { Puff, Tear, Heart, Alarm, Spiral };
 
 std::shared_ptr<Texture> Paint(Picture picture) {
-    Painter p(128, 128);
-    const Vector2 c{64, 64};
-    switch (picture) {
-        case Picture::Puff:  // a white puff with a soft grey rim, so it reads on the palest sky
-            p.Fill([&](Vector2 q) { return Circle(q, c, 60); }, Color::Hex(0xc9d3e6));
-            p.Fill([&](Vector2 q) { return Circle(q, c + Vector2{-3, 4}, 54); }, Color::White());
-            break;
-        case Picture::Tear:  // a drop, round below and pointed above
-            p.Fill([&](Vector2 q) { return std::min(Circle(q, {64, 46}, 34), Convex(q, {{31, 54}, {97, 54}, {64, 118}})); },
-                   Color::Hex(0x2f7fe0));
-            p.Fill([&](Vector2 q) { return Circle(q, {52, 44}, 10); }, Color::Hex(0xbfe0ff));
-            break;
-        case Picture::Heart:
-            p.Fill(
-                [&](Vector2 q) {
-                    return std::min({Circle(q, {44, 78}, 28), Circle(q, {84, 78}, 28),
-                                     Convex(q, {{64, 10}, {110, 66}, {64, 84}, {18, 66}})});
-                },
-                Color::Hex(0xff4d6d));
-            p.Fill([&](Vector2 q) { return Circle(q, {40, 86}, 8); }, Color::Hex(0xffc2cf));
-            break;
-        case Picture::Alarm:  // "!" on an amber disc
-            p.Fill([&](Vector2 q) { return Circle(q, c, 58); }, Color::Hex(0xffb21f));
-            p.Fill([&](Vector2 q) { return Box(q, {64, 78}, {9, 28}, 8); }, Color::White());
-            p.Fill([&](Vector2 q) { return Circle(q, {64, 30}, 10); }, Color::White());
-            break;
-        case Picture::Spiral:  // a dizzy swirl, turning as it shows
-            p.Fill(
-                [&](Vector2 q) {
-                    const Vector2 d = q - c;
-                    const float r = glm::length(d);
-                    float a = std::atan2(d.y, d.x);
-                    if (a < 0.f) a += 2.f * Mathf::PI;
-                    // The distance to the nearest turn of r = 7 + 7 a (three turns).
-                    float best = std::numeric_limits<float>::max();
-                    for (int turn = 0; turn < 3; ++turn) {
-                        const float along = 7.f + 7.f * (a + 2.f * Mathf::PI * static_cast<float>(turn));
-                        best = std::min(best, std::fabs(r - along));
-                    }
-                    return std::max(best - 5.f, r - 58.f);
-                },
-                Color::Hex(0x8f6bff));
-            break;
-    }
-    return p.Bake("Mood");
+    return PaintedWhenShown(128, 128, "Mood", [=](Painter& p) {
+        const Vector2 c{64, 64};
+        switch (picture) {
+            case Picture::Puff:  // a white puff with a soft grey rim, so it reads on the palest sky
+                p.Fill([&](Vector2 q) { return Circle(q, c, 60); }, Color::Hex(0xc9d3e6));
+                p.Fill([&](Vector2 q) { return Circle(q, c + Vector2{-3, 4}, 54); }, Color::White());
+                break;
+            case Picture::Tear:  // a drop, round below and pointed above
+                p.Fill([&](Vector2 q) { return std::min(Circle(q, {64, 46}, 34), Convex(q, {{31, 54}, {97, 54}, {64, 118}})); },
+                       Color::Hex(0x2f7fe0));
+                p.Fill([&](Vector2 q) { return Circle(q, {52, 44}, 10); }, Color::Hex(0xbfe0ff));
+                break;
+            case Picture::Heart:
+                p.Fill(
+                    [&](Vector2 q) {
+                        return std::min({Circle(q, {44, 78}, 28), Circle(q, {84, 78}, 28),
+                                         Convex(q, {{64, 10}, {110, 66}, {64, 84}, {18, 66}})});
+                    },
+                    Color::Hex(0xff4d6d));
+                p.Fill([&](Vector2 q) { return Circle(q, {40, 86}, 8); }, Color::Hex(0xffc2cf));
+                break;
+            case Picture::Alarm:  // "!" on an amber disc
+                p.Fill([&](Vector2 q) { return Circle(q, c, 58); }, Color::Hex(0xffb21f));
+                p.Fill([&](Vector2 q) { return Box(q, {64, 78}, {9, 28}, 8); }, Color::White());
+                p.Fill([&](Vector2 q) { return Circle(q, {64, 30}, 10); }, Color::White());
+                break;
+            case Picture::Spiral:  // a dizzy swirl, turning as it shows
+                p.Fill(
+                    [&](Vector2 q) {
+                        const Vector2 d = q - c;
+                        const float r = glm::length(d);
+                        float a = std::atan2(d.y, d.x);
+                        if (a < 0.f) a += 2.f * Mathf::PI;
+                        // The distance to the nearest turn of r = 7 + 7 a (three turns).
+                        float best = std::numeric_limits<float>::max();
+                        for (int turn = 0; turn < 3; ++turn) {
+                            const float along = 7.f + 7.f * (a + 2.f * Mathf::PI * static_cast<float>(turn));
+                            best = std::min(best, std::fabs(r - along));
+                        }
+                        return std::max(best - 5.f, r - 58.f);
+                    },
+                    Color::Hex(0x8f6bff));
+                break;
+        }
+    });
 }
 
 std::shared_ptr<Material> PictureMaterial(Picture picture) {

@@ -42,18 +42,19 @@ std::shared_ptr<Sprite> HalfRing(float inner) {
     auto& sprites = cache.Get();
     if (auto it = sprites.find(key); it != sprites.end()) return it->second;
     constexpr int kWidth = 1024, kHeight = kWidth / 2;
-    auto t = std::make_shared<Texture>(kWidth, kHeight);
+    // Large and seldom looked at (never in a headless run): painted when first drawn.
+    auto t = Texture::Painted(kWidth, kHeight, [inner](Texture& t) {
+        const float outer = kWidth * 0.5f - 1.5f;  // a pixel and a half of rim inside the edge
+        const float in = outer * inner;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const float dx = x + 0.5f - kWidth * 0.5f, dy = y + 0.5f;
+                const float d = std::sqrt(dx * dx + dy * dy);  // hypot guards against overflow we cannot meet, at a cost
+                const float a = std::clamp(outer - d + 0.5f, 0.f, 1.f) * std::clamp(d - in + 0.5f, 0.f, 1.f);
+                t.SetPixel(x, y, {1.f, 1.f, 1.f, a});
+            }
+    });
     t->name = "HalfRing" + std::to_string(key);
-    const float outer = kWidth * 0.5f - 1.5f;  // a pixel and a half of rim inside the edge
-    const float in = outer * inner;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const float dx = x + 0.5f - kWidth * 0.5f, dy = y + 0.5f;
-            const float d = std::sqrt(dx * dx + dy * dy);  // hypot guards against overflow we cannot meet, at a cost
-            const float a = std::clamp(outer - d + 0.5f, 0.f, 1.f) * std::clamp(d - in + 0.5f, 0.f, 1.f);
-            t->SetPixel(x, y, {1.f, 1.f, 1.f, a});
-        }
-    t->Apply();
     auto sprite = Sprite::Create(t, Rect{});
     sprites[key] = sprite;
     return sprite;

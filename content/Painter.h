@@ -41,14 +41,12 @@ public:
             for (int x = 0; x < _w; ++x) Over(_px[static_cast<size_t>(y) * _w + x], shade(Vector2{x + 0.5f, y + 0.5f}), 1.f);
     }
 
-    std::shared_ptr<Texture> Bake(const std::string& name) {
+    // Into a texture of the painter's size.
+    void Bake(Texture& t) {
         Bleed();
-        auto t = std::make_shared<Texture>(_w, _h);
-        t->name = name;
         for (int y = 0; y < _h; ++y)
-            for (int x = 0; x < _w; ++x) t->SetPixel(x, y, _px[static_cast<size_t>(y) * _w + x]);
-        t->Apply();
-        return t;
+            for (int x = 0; x < _w; ++x) t.SetPixel(x, y, _px[static_cast<size_t>(y) * _w + x]);
+        t.Apply();
     }
 
 private:
@@ -131,6 +129,21 @@ inline float Arc(Vector2 p, Vector2 c, float radius, float width, float halfAngl
     const float a = halfAngle * Mathf::Deg2Rad;
     const float wedge = std::max(glm::dot(q, Vector2{-std::sin(a), std::cos(a)}), glm::dot(q, Vector2{-std::sin(a), -std::cos(a)}));
     return std::max(ring, wedge);
+}
+
+// A w x h picture that `paint` paints on a painter, baked into a texture only when the texture
+// is first drawn or read: most pictures a scene is built with are never shown in a given run
+// (none are in a headless one), and painting them is most of what building a scene costs.
+// `paint` is kept until then, so it captures by value.
+template <class F>
+std::shared_ptr<Texture> PaintedWhenShown(int w, int h, std::string name, F paint) {
+    auto t = Texture::Painted(w, h, [w, h, paint = std::move(paint)](Texture& into) {
+        Painter p(w, h);
+        paint(p);
+        p.Bake(into);
+    });
+    t->name = std::move(name);
+    return t;
 }
 
 // A picture made once per engine and key, then shared: every copy of a popup or an effect shows

@@ -184,156 +184,157 @@ using look::Box;
 using look::Circle;
 using look::Convex;
 using look::Painter;
+using look::PaintedWhenShown;
 using look::Star5;
 
 Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 // A passenger seen from the front, shoulders up, in the outfit.
 std::shared_ptr<Texture> PaintPassenger(const PassengerLook& l, const std::string& name) {
-    Painter p(256, 256);
-    const Color ink = Color::Hex(0x3b3f6e);
-    const Vector2 head{128, 140};
-    // Cut off round where the badge behind it ends.
-    auto shoulders = [](Vector2 q) { return std::max(Box(q, {128, 20}, {92, 60}, 50), Circle(q, {128, 128}, 118)); };
-    p.Fill([&](Vector2 q) { return shoulders(q) - 6.f; }, ink);
-    p.Fill(shoulders, l.shirt);
-    if (l.garment == Garment::Striped)
-        for (float y : {12.f, 40.f, 68.f}) p.Fill([&](Vector2 q) { return std::max(shoulders(q), std::fabs(q.y - y) - 7.f); }, l.accent);
-    if (l.garment == Garment::ChefJacket)
-        for (float x : {108.f, 148.f})
-            for (float y : {20.f, 50.f}) p.Fill([&](Vector2 q) { return Circle(q, {x, y}, 6); }, Shade(l.shirt, 0.7f));
-    if (l.garment == Garment::Spacesuit) p.Fill([&](Vector2 q) { return Box(q, {128, 34}, {26, 18}, 5); }, l.accent);
-    if (l.garment == Garment::Royal) p.Fill([&](Vector2 q) { return Box(q, {128, 76}, {72, 10}, 10); }, l.accent);
-    if (l.garment == Garment::Robe)
-        for (Vector2 at : {Vector2{96, 40}, Vector2{160, 24}, Vector2{140, 56}})
-            p.Fill([&](Vector2 q) { return Star5(q, at, 11, 0.5f); }, l.accent);
-    p.Fill([&](Vector2 q) { return Circle(q, head, 66); }, ink);
-    p.Fill([&](Vector2 q) { return Circle(q, head, 60); }, l.skin);
-    for (float side : {-1.f, 1.f}) {
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{side * 22, 2}, 10); }, Color::Hex(0x26203a));
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{side * 22 + 3, 6}, 3.5f); }, Color::White());
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{side * 40, -16}, 9); }, Color::Hex(0xff8fa3, 0.7f));
-    }
-    p.Fill([&](Vector2 q) { return std::max(std::fabs(Circle(q, head + Vector2{0, -2}, 22)) - 3.5f, q.y - (head.y - 14)); },
-           Color::Hex(0x5a2230));
-    const Color hat = l.hat, accent = l.accent;
-    auto cap = [&](Vector2 q) { return std::max(Circle(q, head + Vector2{0, 6}, 64), head.y + 26 - q.y); };
-    switch (l.headwear) {
-    case Headwear::Cap:
-        p.Fill(cap, hat);
-        p.Fill([&](Vector2 q) { return Box(q, head + Vector2{34, 30}, {50, 8}, 8); }, accent);
-        break;
-    case Headwear::Buns:
-    case Headwear::Quiff:
-        p.Fill(cap, hat);
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{l.headwear == Headwear::Buns ? -52.f : 10.f, 62}, 26); }, hat);
-        if (l.headwear == Headwear::Buns) p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{52, 62}, 26); }, hat);
-        break;
-    case Headwear::Beanie:
-        p.Fill(cap, hat);
-        p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 30}, {64, 10}, 8); }, accent);
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{0, 76}, 16); }, accent);
-        break;
-    case Headwear::PartyHat:
-        p.Fill([&](Vector2 q) { return Convex(q, {head + Vector2{-40, 40}, head + Vector2{40, 40}, head + Vector2{0, 114}}); }, hat);
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{0, 114}, 12); }, accent);
-        break;
-    case Headwear::Helmet:
-        p.Fill([&](Vector2 q) { return std::max(std::fabs(Circle(q, head, 74)) - 9.f, head.y - 40 - q.y); }, hat);
-        for (float side : {-1.f, 1.f}) p.Fill([&](Vector2 q) { return Box(q, head + Vector2{side * 72, 0}, {12, 22}, 8); }, accent);
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{40, 104}, 10); }, Color::Hex(0xff4b4b));
-        break;
-    case Headwear::ChefHat:
-        p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 50}, {56, 16}, 6); }, hat);
-        p.Fill([&](Vector2 q) { return std::min({Circle(q, head + Vector2{-30, 82}, 32), Circle(q, head + Vector2{30, 82}, 32),
-                                                 Circle(q, head + Vector2{0, 100}, 36)}); },
-               hat);
-        p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 40}, {57, 5}, 3); }, accent);
-        break;
-    case Headwear::Bandana:
-        p.Fill(cap, hat);
-        for (Vector2 at : {Vector2{-26, 44}, Vector2{18, 50}, Vector2{40, 34}})
-            p.Fill([&](Vector2 q) { return Circle(q, head + at, 5); }, accent);
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{22, 2}, 16); }, Color::Hex(0x26203a));
-        break;
-    case Headwear::WizardHat:
-        p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 40}, {86, 9}, 9); }, hat);
-        p.Fill([&](Vector2 q) { return Convex(q, {head + Vector2{-46, 40}, head + Vector2{46, 40}, head + Vector2{18, 118}}); }, hat);
-        p.Fill([&](Vector2 q) { return Star5(q, head + Vector2{4, 66}, 14, 0.5f); }, accent);
-        p.Fill([&](Vector2 q) { return std::max(Circle(q, head + Vector2{0, -40}, 44), q.y - (head.y - 24)); }, Color::Hex(0xf4f6fb));
-        break;
-    case Headwear::Crown:
-        p.Fill([&](Vector2 q) {
-            return std::min(Box(q, head + Vector2{0, 54}, {50, 12}, 3),
-                            Convex(q, {head + Vector2{-50, 50}, head + Vector2{50, 50}, head + Vector2{50, 96},
-                                       head + Vector2{0, 70}, head + Vector2{-50, 96}}));
-        }, hat);
-        p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{0, 56}, 8); }, accent == Color::Hex(0xfbfbf7) ? Color::Hex(0xff4b4b) : accent);
-        break;
-    }
-    return p.Bake(name);
+    return PaintedWhenShown(256, 256, name, [=](Painter& p) {
+        const Color ink = Color::Hex(0x3b3f6e);
+        const Vector2 head{128, 140};
+        // Cut off round where the badge behind it ends.
+        auto shoulders = [](Vector2 q) { return std::max(Box(q, {128, 20}, {92, 60}, 50), Circle(q, {128, 128}, 118)); };
+        p.Fill([&](Vector2 q) { return shoulders(q) - 6.f; }, ink);
+        p.Fill(shoulders, l.shirt);
+        if (l.garment == Garment::Striped)
+            for (float y : {12.f, 40.f, 68.f}) p.Fill([&](Vector2 q) { return std::max(shoulders(q), std::fabs(q.y - y) - 7.f); }, l.accent);
+        if (l.garment == Garment::ChefJacket)
+            for (float x : {108.f, 148.f})
+                for (float y : {20.f, 50.f}) p.Fill([&](Vector2 q) { return Circle(q, {x, y}, 6); }, Shade(l.shirt, 0.7f));
+        if (l.garment == Garment::Spacesuit) p.Fill([&](Vector2 q) { return Box(q, {128, 34}, {26, 18}, 5); }, l.accent);
+        if (l.garment == Garment::Royal) p.Fill([&](Vector2 q) { return Box(q, {128, 76}, {72, 10}, 10); }, l.accent);
+        if (l.garment == Garment::Robe)
+            for (Vector2 at : {Vector2{96, 40}, Vector2{160, 24}, Vector2{140, 56}})
+                p.Fill([&](Vector2 q) { return Star5(q, at, 11, 0.5f); }, l.accent);
+        p.Fill([&](Vector2 q) { return Circle(q, head, 66); }, ink);
+        p.Fill([&](Vector2 q) { return Circle(q, head, 60); }, l.skin);
+        for (float side : {-1.f, 1.f}) {
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{side * 22, 2}, 10); }, Color::Hex(0x26203a));
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{side * 22 + 3, 6}, 3.5f); }, Color::White());
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{side * 40, -16}, 9); }, Color::Hex(0xff8fa3, 0.7f));
+        }
+        p.Fill([&](Vector2 q) { return std::max(std::fabs(Circle(q, head + Vector2{0, -2}, 22)) - 3.5f, q.y - (head.y - 14)); },
+               Color::Hex(0x5a2230));
+        const Color hat = l.hat, accent = l.accent;
+        auto cap = [&](Vector2 q) { return std::max(Circle(q, head + Vector2{0, 6}, 64), head.y + 26 - q.y); };
+        switch (l.headwear) {
+        case Headwear::Cap:
+            p.Fill(cap, hat);
+            p.Fill([&](Vector2 q) { return Box(q, head + Vector2{34, 30}, {50, 8}, 8); }, accent);
+            break;
+        case Headwear::Buns:
+        case Headwear::Quiff:
+            p.Fill(cap, hat);
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{l.headwear == Headwear::Buns ? -52.f : 10.f, 62}, 26); }, hat);
+            if (l.headwear == Headwear::Buns) p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{52, 62}, 26); }, hat);
+            break;
+        case Headwear::Beanie:
+            p.Fill(cap, hat);
+            p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 30}, {64, 10}, 8); }, accent);
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{0, 76}, 16); }, accent);
+            break;
+        case Headwear::PartyHat:
+            p.Fill([&](Vector2 q) { return Convex(q, {head + Vector2{-40, 40}, head + Vector2{40, 40}, head + Vector2{0, 114}}); }, hat);
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{0, 114}, 12); }, accent);
+            break;
+        case Headwear::Helmet:
+            p.Fill([&](Vector2 q) { return std::max(std::fabs(Circle(q, head, 74)) - 9.f, head.y - 40 - q.y); }, hat);
+            for (float side : {-1.f, 1.f}) p.Fill([&](Vector2 q) { return Box(q, head + Vector2{side * 72, 0}, {12, 22}, 8); }, accent);
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{40, 104}, 10); }, Color::Hex(0xff4b4b));
+            break;
+        case Headwear::ChefHat:
+            p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 50}, {56, 16}, 6); }, hat);
+            p.Fill([&](Vector2 q) { return std::min({Circle(q, head + Vector2{-30, 82}, 32), Circle(q, head + Vector2{30, 82}, 32),
+                                                     Circle(q, head + Vector2{0, 100}, 36)}); },
+                   hat);
+            p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 40}, {57, 5}, 3); }, accent);
+            break;
+        case Headwear::Bandana:
+            p.Fill(cap, hat);
+            for (Vector2 at : {Vector2{-26, 44}, Vector2{18, 50}, Vector2{40, 34}})
+                p.Fill([&](Vector2 q) { return Circle(q, head + at, 5); }, accent);
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{22, 2}, 16); }, Color::Hex(0x26203a));
+            break;
+        case Headwear::WizardHat:
+            p.Fill([&](Vector2 q) { return Box(q, head + Vector2{0, 40}, {86, 9}, 9); }, hat);
+            p.Fill([&](Vector2 q) { return Convex(q, {head + Vector2{-46, 40}, head + Vector2{46, 40}, head + Vector2{18, 118}}); }, hat);
+            p.Fill([&](Vector2 q) { return Star5(q, head + Vector2{4, 66}, 14, 0.5f); }, accent);
+            p.Fill([&](Vector2 q) { return std::max(Circle(q, head + Vector2{0, -40}, 44), q.y - (head.y - 24)); }, Color::Hex(0xf4f6fb));
+            break;
+        case Headwear::Crown:
+            p.Fill([&](Vector2 q) {
+                return std::min(Box(q, head + Vector2{0, 54}, {50, 12}, 3),
+                                Convex(q, {head + Vector2{-50, 50}, head + Vector2{50, 50}, head + Vector2{50, 96},
+                                           head + Vector2{0, 70}, head + Vector2{-50, 96}}));
+            }, hat);
+            p.Fill([&](Vector2 q) { return Circle(q, head + Vector2{0, 56}, 8); }, accent == Color::Hex(0xfbfbf7) ? Color::Hex(0xff4b4b) : accent);
+            break;
+        }
+    });
 }
 
 std::shared_ptr<Texture> PaintRocketIcon(const Paint& paint, const std::string& name) {
-    Painter p(256, 256);
-    const Color ink = Color::Hex(0x3b3f6e);
-    auto body = [](Vector2 q) {
-        const float lens = std::max(Circle(q, {128.f + 126.f, 130.f}, 174.f), Circle(q, {128.f - 126.f, 130.f}, 174.f));
-        return std::max(lens, 62.f - q.y);
-    };
-    auto leftFin = [&](Vector2 q) {
-        if (paint.fins_ == FinShape::Round) return Circle(q, {78, 74}, 30) / 1.f;
-        if (paint.fins_ == FinShape::Swept) return Convex(q, {{100, 118}, {46, 30}, {62, 22}, {104, 64}}) - 4.f;
-        return Convex(q, {{100, 110}, {60, 60}, {60, 30}, {102, 60}}) - 4.f;
-    };
-    auto rightFin = [&](Vector2 q) { return leftFin(Vector2{256.f - q.x, q.y}); };
-    auto nozzle = [](Vector2 q) { return Box(q, {128, 56}, {24, 12}, 5); };
-    p.Fill([&](Vector2 q) { return std::min({body(q), leftFin(q), rightFin(q), nozzle(q)}) - 6.f; }, ink);
-    p.Fill(nozzle, Color::Hex(0x6c7191));
-    p.Fill(leftFin, paint.fins);
-    p.Fill(rightFin, paint.fins);
-    p.Fill(body, paint.hull);
-    p.Fill([&](Vector2 q) { return std::max(body(q), q.x - 142.f); }, Shade(paint.hull, 0.9f));
-    p.Fill([&](Vector2 q) { return std::max(body(q), 190.f - q.y); }, paint.nose);
-    switch (paint.stripes) {
-    case Stripes::Band:
-        p.Fill([&](Vector2 q) { return std::max(body(q), std::fabs(q.y - 90.f) - 8.f); }, paint.stripe);
-        break;
-    case Stripes::Rings:
-        for (float y : {82.f, 104.f, 178.f}) p.Fill([&](Vector2 q) { return std::max(body(q), std::fabs(q.y - y) - 5.f); }, paint.stripe);
-        break;
-    case Stripes::Checker:
-        p.Fill([&](Vector2 q) {
-            const bool dark = (int(std::floor(q.x / 14.f)) + int(std::floor(q.y / 14.f))) % 2 == 0;
-            return std::max({body(q), std::fabs(q.y - 175.f) - 14.f, dark ? -1.f : 1.f});
-        }, paint.stripe);
-        break;
-    case Stripes::Chevron:
-        p.Fill([&](Vector2 q) { return std::max(body(q), std::fabs(q.y - 96.f - std::fabs(q.x - 128.f) * -0.5f) - 7.f); },
-               paint.stripe);
-        break;
-    }
-    p.Fill([](Vector2 q) { return Circle(q, {128, 140}, 24); }, ink);
-    p.Fill([](Vector2 q) { return Circle(q, {128, 140}, 17); }, Color::Hex(0x7fd3ff));
-    p.Fill([](Vector2 q) { return Circle(q, {121, 147}, 5); }, Color(1, 1, 1, 0.9f));
-    return p.Bake(name);
+    return PaintedWhenShown(256, 256, name, [=](Painter& p) {
+        const Color ink = Color::Hex(0x3b3f6e);
+        auto body = [](Vector2 q) {
+            const float lens = std::max(Circle(q, {128.f + 126.f, 130.f}, 174.f), Circle(q, {128.f - 126.f, 130.f}, 174.f));
+            return std::max(lens, 62.f - q.y);
+        };
+        auto leftFin = [&](Vector2 q) {
+            if (paint.fins_ == FinShape::Round) return Circle(q, {78, 74}, 30) / 1.f;
+            if (paint.fins_ == FinShape::Swept) return Convex(q, {{100, 118}, {46, 30}, {62, 22}, {104, 64}}) - 4.f;
+            return Convex(q, {{100, 110}, {60, 60}, {60, 30}, {102, 60}}) - 4.f;
+        };
+        auto rightFin = [&](Vector2 q) { return leftFin(Vector2{256.f - q.x, q.y}); };
+        auto nozzle = [](Vector2 q) { return Box(q, {128, 56}, {24, 12}, 5); };
+        p.Fill([&](Vector2 q) { return std::min({body(q), leftFin(q), rightFin(q), nozzle(q)}) - 6.f; }, ink);
+        p.Fill(nozzle, Color::Hex(0x6c7191));
+        p.Fill(leftFin, paint.fins);
+        p.Fill(rightFin, paint.fins);
+        p.Fill(body, paint.hull);
+        p.Fill([&](Vector2 q) { return std::max(body(q), q.x - 142.f); }, Shade(paint.hull, 0.9f));
+        p.Fill([&](Vector2 q) { return std::max(body(q), 190.f - q.y); }, paint.nose);
+        switch (paint.stripes) {
+        case Stripes::Band:
+            p.Fill([&](Vector2 q) { return std::max(body(q), std::fabs(q.y - 90.f) - 8.f); }, paint.stripe);
+            break;
+        case Stripes::Rings:
+            for (float y : {82.f, 104.f, 178.f}) p.Fill([&](Vector2 q) { return std::max(body(q), std::fabs(q.y - y) - 5.f); }, paint.stripe);
+            break;
+        case Stripes::Checker:
+            p.Fill([&](Vector2 q) {
+                const bool dark = (int(std::floor(q.x / 14.f)) + int(std::floor(q.y / 14.f))) % 2 == 0;
+                return std::max({body(q), std::fabs(q.y - 175.f) - 14.f, dark ? -1.f : 1.f});
+            }, paint.stripe);
+            break;
+        case Stripes::Chevron:
+            p.Fill([&](Vector2 q) { return std::max(body(q), std::fabs(q.y - 96.f - std::fabs(q.x - 128.f) * -0.5f) - 7.f); },
+                   paint.stripe);
+            break;
+        }
+        p.Fill([](Vector2 q) { return Circle(q, {128, 140}, 24); }, ink);
+        p.Fill([](Vector2 q) { return Circle(q, {128, 140}, 17); }, Color::Hex(0x7fd3ff));
+        p.Fill([](Vector2 q) { return Circle(q, {121, 147}, 5); }, Color(1, 1, 1, 0.9f));
+    });
 }
 
 // A round badge behind an icon: a soft glow from the middle, rays, and a rim.
 std::shared_ptr<Texture> PaintBackground(Color inner, Color outer, const std::string& name) {
-    Painter p(256, 256);
-    const Vector2 c{128, 128};
-    p.Fill([&](Vector2 q) { return Circle(q, c, 124); }, Shade(outer, 0.8f));
-    p.Each([&](Vector2 q) {
-        const Vector2 d = q - c;
-        const float r = glm::length(d) / 116.f;
-        if (r > 1.f) return Color::Clear();
-        const float ray = std::clamp(std::cos(10.f * std::atan2(d.y, d.x)) * 2.f + 0.2f, 0.f, 1.f) * 0.12f;
-        Color col = Color::LerpUnclamped(inner, outer, std::clamp(r * r + ray, 0.f, 1.f));
-        col.a = std::clamp((1.f - r) * 116.f + 0.5f, 0.f, 1.f);
-        return col;
+    return PaintedWhenShown(256, 256, name, [=](Painter& p) {
+        const Vector2 c{128, 128};
+        p.Fill([&](Vector2 q) { return Circle(q, c, 124); }, Shade(outer, 0.8f));
+        p.Each([&](Vector2 q) {
+            const Vector2 d = q - c;
+            const float r = glm::length(d) / 116.f;
+            if (r > 1.f) return Color::Clear();
+            const float ray = std::clamp(std::cos(10.f * std::atan2(d.y, d.x)) * 2.f + 0.2f, 0.f, 1.f) * 0.12f;
+            Color col = Color::LerpUnclamped(inner, outer, std::clamp(r * r + ray, 0.f, 1.f));
+            col.a = std::clamp((1.f - r) * 116.f + 0.5f, 0.f, 1.f);
+            return col;
+        });
     });
-    return p.Bake(name);
 }
 
 std::shared_ptr<Sprite> ToSprite(std::shared_ptr<Texture> t) {

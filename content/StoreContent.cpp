@@ -32,74 +32,74 @@ constexpr float kRingMargin = 10.f;  // how far the selection ring stands out of
 constexpr Vector2 kTabSize{400.f, 116.f};
 
 std::shared_ptr<Texture> PaintBag() {
-    Painter p(128, 128);
-    const Color ink = Color::White();
-    // The handle, then the bag with its flap; a coin-shaped dot marks it as the store's.
-    p.Fill([](Vector2 q) { return std::max(std::fabs(Circle(q, {64, 84}, 22)) - 6.f, 84.f - q.y); }, ink);
-    p.Fill([](Vector2 q) { return Convex(q, {{26, 18}, {102, 18}, {96, 84}, {32, 84}}) - 6.f; }, ink);
-    p.Fill([](Vector2 q) { return std::fabs(Circle(q, {64, 48}, 13)) - 3.5f; }, Color::Hex(0xc9741f, 0.85f));
-    return p.Bake("StoreBag");
+    return PaintedWhenShown(128, 128, "StoreBag", [=](Painter& p) {
+        const Color ink = Color::White();
+        // The handle, then the bag with its flap; a coin-shaped dot marks it as the store's.
+        p.Fill([](Vector2 q) { return std::max(std::fabs(Circle(q, {64, 84}, 22)) - 6.f, 84.f - q.y); }, ink);
+        p.Fill([](Vector2 q) { return Convex(q, {{26, 18}, {102, 18}, {96, 84}, {32, 84}}) - 6.f; }, ink);
+        p.Fill([](Vector2 q) { return std::fabs(Circle(q, {64, 48}, 13)) - 3.5f; }, Color::Hex(0xc9741f, 0.85f));
+    });
 }
 
 std::shared_ptr<Texture> PaintClose() {
-    Painter p(96, 96);
-    auto bar = [](Vector2 q, float turn) {
-        const Vector2 d = q - Vector2{48, 48};
-        const float c = std::cos(turn), s = std::sin(turn);
-        const Vector2 r{c * d.x + s * d.y, -s * d.x + c * d.y};
-        return Box(r, {0, 0}, {32, 8}, 8);
-    };
-    p.Fill([&](Vector2 q) { return std::min(bar(q, 0.785398f), bar(q, -0.785398f)); }, Color::White());
-    return p.Bake("StoreClose");
+    return PaintedWhenShown(96, 96, "StoreClose", [=](Painter& p) {
+        auto bar = [](Vector2 q, float turn) {
+            const Vector2 d = q - Vector2{48, 48};
+            const float c = std::cos(turn), s = std::sin(turn);
+            const Vector2 r{c * d.x + s * d.y, -s * d.x + c * d.y};
+            return Box(r, {0, 0}, {32, 8}, 8);
+        };
+        p.Fill([&](Vector2 q) { return std::min(bar(q, 0.785398f), bar(q, -0.785398f)); }, Color::White());
+    });
 }
 
 std::shared_ptr<Texture> PaintLock() {
-    Painter p(96, 96);
-    const Color shackle = Color::Hex(0x9aa4b2);
-    // The shackle: the upper half of a ring with straight legs down into the body.
-    p.Fill([](Vector2 q) { return std::max(std::fabs(Circle(q, {48, 56}, 20)) - 6.f, 56.f - q.y); }, Color::Hex(0x3b3f6e));
-    p.Fill([](Vector2 q) { return std::min(Box(q, {28, 48}, {6, 10}, 2), Box(q, {68, 48}, {6, 10}, 2)); }, Color::Hex(0x3b3f6e));
-    p.Fill([](Vector2 q) { return std::max(std::fabs(Circle(q, {48, 56}, 20)) - 3.5f, 56.f - q.y); }, shackle);
-    p.Fill([](Vector2 q) { return std::min(Box(q, {28, 48}, {3.5f, 9}, 1), Box(q, {68, 48}, {3.5f, 9}, 1)); }, shackle);
-    p.Fill([](Vector2 q) { return Box(q, {48, 30}, {34, 26}, 9); }, Color::Hex(0x3b3f6e));
-    p.Fill([](Vector2 q) { return Box(q, {48, 31}, {30, 22}, 7); }, Color::Hex(0xffc02e));
-    p.Fill([](Vector2 q) { return std::max(Box(q, {48, 31}, {30, 22}, 7), 31.f - q.y); }, Color::Hex(0xffd766));
-    p.Fill([](Vector2 q) { return std::min(Circle(q, {48, 34}, 6), Box(q, {48, 24}, {3, 8}, 2)); }, Color::Hex(0x8a5a00));
-    return p.Bake("StoreLock");
+    return PaintedWhenShown(96, 96, "StoreLock", [=](Painter& p) {
+        const Color shackle = Color::Hex(0x9aa4b2);
+        // The shackle: the upper half of a ring with straight legs down into the body.
+        p.Fill([](Vector2 q) { return std::max(std::fabs(Circle(q, {48, 56}, 20)) - 6.f, 56.f - q.y); }, Color::Hex(0x3b3f6e));
+        p.Fill([](Vector2 q) { return std::min(Box(q, {28, 48}, {6, 10}, 2), Box(q, {68, 48}, {6, 10}, 2)); }, Color::Hex(0x3b3f6e));
+        p.Fill([](Vector2 q) { return std::max(std::fabs(Circle(q, {48, 56}, 20)) - 3.5f, 56.f - q.y); }, shackle);
+        p.Fill([](Vector2 q) { return std::min(Box(q, {28, 48}, {3.5f, 9}, 1), Box(q, {68, 48}, {3.5f, 9}, 1)); }, shackle);
+        p.Fill([](Vector2 q) { return Box(q, {48, 30}, {34, 26}, 9); }, Color::Hex(0x3b3f6e));
+        p.Fill([](Vector2 q) { return Box(q, {48, 31}, {30, 22}, 7); }, Color::Hex(0xffc02e));
+        p.Fill([](Vector2 q) { return std::max(Box(q, {48, 31}, {30, 22}, 7), 31.f - q.y); }, Color::Hex(0xffd766));
+        p.Fill([](Vector2 q) { return std::min(Circle(q, {48, 34}, 6), Box(q, {48, 24}, {3, 8}, 2)); }, Color::Hex(0x8a5a00));
+    });
 }
 
 std::shared_ptr<Texture> PaintCheck() {
-    Painter p(96, 96);
-    p.Fill([](Vector2 q) { return Circle(q, {48, 48}, 44); }, Color::White());
-    p.Fill([](Vector2 q) { return Circle(q, {48, 48}, 38); }, kGreen);
-    auto stroke = [](Vector2 q, Vector2 a, Vector2 b) {
-        const Vector2 ab = b - a;
-        const float h = std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
-        return glm::length(q - a - ab * h) - 6.5f;
-    };
-    p.Fill([&](Vector2 q) { return std::min(stroke(q, {29, 50}, {43, 35}), stroke(q, {43, 35}, {68, 62})); }, Color::White());
-    return p.Bake("StoreCheck");
+    return PaintedWhenShown(96, 96, "StoreCheck", [=](Painter& p) {
+        p.Fill([](Vector2 q) { return Circle(q, {48, 48}, 44); }, Color::White());
+        p.Fill([](Vector2 q) { return Circle(q, {48, 48}, 38); }, kGreen);
+        auto stroke = [](Vector2 q, Vector2 a, Vector2 b) {
+            const Vector2 ab = b - a;
+            const float h = std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+            return glm::length(q - a - ab * h) - 6.5f;
+        };
+        p.Fill([&](Vector2 q) { return std::min(stroke(q, {29, 50}, {43, 35}), stroke(q, {43, 35}, {68, 62})); }, Color::White());
+    });
 }
 
 // A rounded frame drawn over a tile (white, tinted by its image): the selected look's in green,
 // the look the buy button offers in gold.
 std::shared_ptr<Texture> PaintRing() {
     const Vector2 size = kTileSize + Vector2{2.f * kRingMargin};
-    Painter p(static_cast<int>(size.x), static_cast<int>(size.y));
-    const Vector2 c = size * 0.5f;
-    p.Fill([&](Vector2 q) { return std::fabs(Box(q, c, c - Vector2{5.f}, 44.f)) - 5.f; }, Color::White());
-    return p.Bake("StoreRing");
+    return PaintedWhenShown(static_cast<int>(size.x), static_cast<int>(size.y), "StoreRing", [=](Painter& p) {
+        const Vector2 c = size * 0.5f;
+        p.Fill([&](Vector2 q) { return std::fabs(Box(q, c, c - Vector2{5.f}, 44.f)) - 5.f; }, Color::White());
+    });
 }
 
 // A tab: the chosen one stands on its darker edge in the store's colour, the other lies flat
 // and pale.
 std::shared_ptr<Texture> PaintTab(bool on) {
-    Painter p(static_cast<int>(kTabSize.x), static_cast<int>(kTabSize.y));
-    const Vector2 half = kTabSize * 0.5f;
-    const Color face = on ? kPurple : Color::Hex(0xe6def5);
-    p.Fill([&](Vector2 q) { return Box(q, half, half - Vector2{2.f}, 38.f); }, Darker(face, on ? 0.72f : 0.9f));
-    p.Fill([&](Vector2 q) { return Box(q, half + Vector2{0.f, 6.f}, half - Vector2{2.f, 8.f}, 36.f); }, face);
-    return p.Bake(on ? "StoreTabOn" : "StoreTabOff");
+    return PaintedWhenShown(static_cast<int>(kTabSize.x), static_cast<int>(kTabSize.y), on ? "StoreTabOn" : "StoreTabOff", [=](Painter& p) {
+        const Vector2 half = kTabSize * 0.5f;
+        const Color face = on ? kPurple : Color::Hex(0xe6def5);
+        p.Fill([&](Vector2 q) { return Box(q, half, half - Vector2{2.f}, 38.f); }, Darker(face, on ? 0.72f : 0.9f));
+        p.Fill([&](Vector2 q) { return Box(q, half + Vector2{0.f, 6.f}, half - Vector2{2.f, 8.f}, 36.f); }, face);
+    });
 }
 
 std::shared_ptr<Sprite> Picture(StorePicture kind) {

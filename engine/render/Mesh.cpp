@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/render/Gl.h"
@@ -58,7 +59,9 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     _uv = std::move(o._uv);
     _colors = std::move(o._colors);
     _triangles = std::move(o._triangles);
-    _version = o._version + 1;
+    // Past both versions: this mesh's serial with a version it had before would pass for
+    // arrays it no longer holds (the renderers' cached world bounds key on the two).
+    _version = std::max(_version, o._version) + 1;
     _bounds = o._bounds;
     _boundsDirty = o._boundsDirty;
     _gpu = o._gpu;

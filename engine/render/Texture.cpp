@@ -30,7 +30,27 @@ Texture::Texture(int width, int height, TextureFormat format, Color fill)
 
 Texture::Texture(const Texture& o)
     : name(o.name), wrap(o.wrap), filter(o.filter), _width(o._width), _height(o._height), _format(o._format),
-      _pixels(o._pixels) {}
+      _pixels(o.Pixels()) {}
+
+std::shared_ptr<Texture> Texture::Painted(int width, int height, std::function<void(Texture&)> paint, TextureFormat format) {
+    // Made 1 x 1 and given its size, so the cleared pixels are only allocated when painted.
+    auto t = std::make_shared<Texture>(1, 1, format);
+    t->_width = std::max(width, 1);
+    t->_height = std::max(height, 1);
+    t->_pixels.clear();
+    t->_paint = std::move(paint);
+    return t;
+}
+
+void Texture::PaintNow() const {
+    // Taken out first: the painter's own reads and writes must find the pixels there.
+    auto paint = std::move(_paint);
+    _paint = nullptr;
+    _pixels.assign(static_cast<size_t>(_width) * _height * Channels(), 0);
+    Texture& self = const_cast<Texture&>(*this);
+    paint(self);
+    self.Apply();
+}
 
 Texture::~Texture() {
     if (gpu::IsLive(_gpu.generation)) {
@@ -57,6 +77,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    Realize();
     const size_t i = (static_cast<size_t>(y) * _width + x) * Channels();
     if (_format == TextureFormat::R8) {
         float v = _pixels[i] / 255.f;
@@ -67,6 +88,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    Realize();
     const size_t i = (static_cast<size_t>(y) * _width + x) * Channels();
     if (_format == TextureFormat::R8) {
         _pixels[i] = ToByte(c.r);
@@ -79,6 +101,7 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 }
 
 void Texture::Resize(int width, int height) {
+    _paint = nullptr;  // cleared anyway: nothing left to paint
     _width = std::max(width, 1);
     _height = std::max(height, 1);
     _pixels.assign(static_cast<size_t>(_width) * _height * Channels(), 0);

@@ -2,6 +2,7 @@
 // Texture: pixels kept on the CPU (so a texture can be made, edited and drawn headless or
 // not) and uploaded lazily. Row 0 is the bottom row, as texture coordinate v = 0.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ public:
     Texture(const Texture& other);  // same pixels, its own GPU texture
     Texture& operator=(const Texture&) = delete;
 
+    // A texture of a known size whose pixels `paint` draws (cleared to transparent, it must not
+    // resize it) only when they are first needed: read, written, drawn or copied. A picture a
+    // scene is built with but nobody looks at (every one in a headless run) costs no painting.
+    static std::shared_ptr<Texture> Painted(int width, int height, std::function<void(Texture&)> paint,
+                                            TextureFormat format = TextureFormat::RGBA8);
+
     // Loads a PNG (or anything stb_image reads) as RGBA8. Null with `error` set on failure.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);
 
@@ -38,16 +45,27 @@ public:
     // Out-of-range writes are ignored. Call Apply() when done editing.
     void SetPixel(int x, int y, const Color& c);
     // Raw bytes, row 0 at the bottom, Channels() bytes a pixel.
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    const std::vector<uint8_t>& Pixels() const {
+        Realize();
+        return _pixels;
+    }
     std::vector<uint8_t>& EditPixels() {
         Apply();
         return _pixels;
     }
     // Marks the pixels changed: they are uploaded before the texture is next drawn.
-    void Apply() { ++_version; }
+    void Apply() {
+        Realize();
+        ++_version;
+    }
     void Resize(int width, int height);  // contents cleared to transparent
 
-    uint64_t Version() const { return _version; }
+    // Whether the pixels are still to be painted (see Painted).
+    bool IsPending() const { return static_cast<bool>(_paint); }
+    uint64_t Version() const {
+        Realize();
+        return _version;
+    }
     // This texture's place in the order textures were made (a copy is a new one).
     uint64_t Serial() const { return _serial; }
     struct GpuTexture {
@@ -61,13 +79,21 @@ public:
     GpuTexture& Gpu() const { return _gpu; }
 
 private:
+    // Paints a texture made by Painted, the first time its pixels are asked for.
+    void Realize() const {
+        if (_paint) [[unlikely]]
+            PaintNow();
+    }
+    void PaintNow() const;
+
     int _width;
     int _height;
     TextureFormat _format;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
     uint64_t _version = 1;
     uint64_t _serial = gpu::NextSerial();
     mutable GpuTexture _gpu;
+    mutable std::function<void(Texture&)> _paint;
 };
 
 // Small textures the game's look is built from.

@@ -49,7 +49,15 @@ bool MeshRenderer::WorldBounds(Bounds& out) const {
     const MeshFilter* f = filter();
     const Mesh* mesh = f ? f->activeMesh() : nullptr;
     if (!mesh || mesh->Triangles().empty()) return false;
-    out = mesh->GetBounds().Transformed(transform().localToWorldMatrix());
+    const Transform& t = transform();
+    const uint64_t stamp = t.changeStamp();
+    if (stamp != _boundsStamp || mesh->Serial() != _boundsSerial || mesh->Version() != _boundsVersion) {
+        _worldBounds = mesh->GetBounds().Transformed(t.localToWorldMatrix());
+        _boundsStamp = stamp;
+        _boundsSerial = mesh->Serial();
+        _boundsVersion = mesh->Version();
+    }
+    out = _worldBounds;
     return true;
 }
 

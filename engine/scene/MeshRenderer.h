@@ -57,6 +57,13 @@ protected:
 
 private:
     mutable Ref<MeshFilter> _filter;
+    // The last world bounds and what they were worked out from (the transform's change stamp,
+    // the mesh's serial and version): the visibility check asks every frame, and most
+    // renderers have neither moved nor been edited since the frame before.
+    mutable Bounds _worldBounds;
+    mutable uint64_t _boundsStamp = 0;
+    mutable uint64_t _boundsSerial = 0;
+    mutable uint64_t _boundsVersion = 0;
 };
 
 }  // namespace engine

@@ -181,15 +181,19 @@ void ParticleSystem::StepParticles(float dt) {
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f)
         gravity = glm::inverse(transform().rotation()) * gravity;  // world down, seen from the object
     const float keep = drag > 0.f ? std::max(0.f, 1.f - drag * dt) : 1.f;
+    // Stepped where they lie; a particle is only moved down over the dead before it (the
+    // living keep their order).
     size_t w = 0;
-    for (size_t i = 0; i < _particles.size(); ++i) {
-        Particle p = _particles[i];
+    const size_t n = _particles.size();
+    for (size_t i = 0; i < n; ++i) {
+        Particle& p = _particles[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0.f) continue;
         p.velocity = (p.velocity + gravity) * keep;
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
-        _particles[w++] = p;  // the living keep their order
+        if (w != i) _particles[w] = p;
+        ++w;
     }
     _particles.resize(w);
 }

@@ -1,5 +1,6 @@
 // Meshes, materials and fonts on the CPU: winding and normals of the procedural shapes,
-// bakes, edits that mark a mesh changed, material properties, text layout.
+// bakes, edits that mark a mesh changed, material properties, text layout, textures painted
+// when first needed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -102,6 +104,41 @@ TEST(CombineMeshes, PosesPartsTintsThemAndKeepsMirroredPartsOutward) {
         Vector3 face = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
         EXPECT_GT(glm::dot(face, (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3.f - centre), 0.f) << i / 3;
         EXPECT_GT(glm::dot(baked.Normals()[t[i]], v[t[i]] - centre), 0.f);
+    }
+}
+
+// Every way of getting at a painted texture's pixels paints them first, once, and then sees
+// the painter's picture (reading the version included, so a draw uploads the painted pixels).
+TEST(Texture, PaintedPixelsArePaintedOnceOnFirstUse) {
+    struct Case {
+        const char* use;
+        std::function<void(Texture&)> touch;
+    };
+    const Case cases[] = {
+        {"GetPixel", [](Texture& t) { t.GetPixel(0, 0); }},
+        {"Pixels", [](Texture& t) { t.Pixels(); }},
+        {"Version", [](Texture& t) { t.Version(); }},
+        {"copy", [](Texture& t) { Texture copy(t); }},
+        {"SetPixel", [](Texture& t) { t.SetPixel(2, 0, Color::Red()); }},
+        {"Apply", [](Texture& t) { t.Apply(); }},
+    };
+    for (const Case& c : cases) {
+        int painted = 0;
+        auto t = Texture::Painted(3, 2, [&painted](Texture& into) {
+            ++painted;
+            EXPECT_EQ(into.GetPixel(1, 1).a, 0.f) << "starts cleared";
+            into.SetPixel(1, 1, Color::White());
+        });
+        EXPECT_EQ(t->Width(), 3);
+        EXPECT_EQ(t->Height(), 2);
+        EXPECT_EQ(painted, 0) << c.use;
+        c.touch(*t);
+        EXPECT_EQ(painted, 1) << c.use;
+        const uint64_t version = t->Version();
+        EXPECT_EQ(t->GetPixel(1, 1).r, 1.f) << c.use;
+        EXPECT_EQ(t->Pixels().size(), 3u * 2u * 4u) << c.use;
+        EXPECT_EQ(t->Version(), version) << c.use;
+        EXPECT_EQ(painted, 1) << c.use;
     }
 }
 

@@ -3,6 +3,8 @@
 // promise to make no GL context headless unless a capture is due.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/SceneKit.h"
 
 namespace engine::testing {
@@ -69,6 +71,53 @@ TEST(Visibility, ALayerNoCameraSeesIsNeverVisibleAndNeitherIsAnythingWithoutACam
     go.SetLayer(0);
     w.engine->Frame();
     EXPECT_EQ(watch.visible, 1);
+}
+
+// The renderer keeps its world bounds between frames: every change to what they are made of
+// (where it stands, where its parent stands, the mesh, the mesh's vertices) shows the next time.
+TEST(Visibility, WorldBoundsFollowEveryMoveAndEveryEditOfTheMesh) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject& parent, GameObject& go)> apply;
+    };
+    const Case cases[] = {
+        {"moved", [](GameObject&, GameObject& go) { go.transform().SetLocalPosition({3, 0, 0}); }},
+        {"turned", [](GameObject&, GameObject& go) { go.transform().SetLocalEulerAngles({0, 0, 45}); }},
+        {"parent scaled", [](GameObject& parent, GameObject&) { parent.transform().SetLocalScale({2, 1, 1}); }},
+        {"vertices edited", [](GameObject&, GameObject& go) {
+             for (Vector3& v : go.Get<MeshFilter>()->mesh().EditVertices()) v *= 3.f;
+         }},
+        {"other shared mesh", [](GameObject&, GameObject& go) {
+             go.Get<MeshFilter>()->SetSharedMesh(std::make_shared<Mesh>(Meshes::Box(Vector3{5, 1, 1})));
+         }},
+        {"mesh moved into the owned one", [](GameObject&, GameObject& go) {
+             // Versions lined up so the moved-in mesh's plus one is the one the bounds were
+             // last worked out at (normals leave the bounds alone).
+             Mesh& own = go.Get<MeshFilter>()->mesh();
+             Mesh other = Meshes::Box(Vector3{1, 7, 1});
+             while (own.Version() < other.Version() + 1) own.EditNormals();
+             while (other.Version() + 1 < own.Version()) other.EditNormals();
+             Bounds seen;
+             go.Get<MeshRenderer>()->WorldBounds(seen);
+             own = std::move(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject& parent = w.Create("Parent");
+        GameObject& go = parent.CreateChild("Box");
+        go.Add<MeshFilter>().SetMesh(Meshes::Box());
+        const MeshRenderer& r = go.Add<MeshRenderer>();
+        Bounds before, after;
+        ASSERT_TRUE(r.WorldBounds(before));
+        ASSERT_TRUE(r.WorldBounds(before));  // asked twice: the kept answer
+        c.apply(parent, go);
+        ASSERT_TRUE(r.WorldBounds(after));
+        const Bounds want = go.Get<MeshFilter>()->activeMesh()->GetBounds().Transformed(go.transform().localToWorldMatrix());
+        EXPECT_EQ(after.center, want.center) << c.change;
+        EXPECT_EQ(after.extents, want.extents) << c.change;
+        EXPECT_TRUE(after.center != before.center || after.extents != before.extents) << c.change << " left the box";
+    }
 }
 
 TEST(CameraComponent, ScreenConversionsUseTheScreenSize) {
