@@ -165,6 +165,17 @@ const std::vector<btCollisionObject*>& RayCandidatesFor(const PhysicsWorldImpl& 
     return c.objects;
 }
 
+// Whether a box comes within `spare` of the segment's own box. A leaf farther off than that fails
+// Bullet's ray-box test too: along the axis that separates them, the ray would enter the box more
+// than `spare` beyond the segment's end, or leave it before the start, and `spare` is far above
+// the rounding of that test. The test is only the cheaper to make.
+bool NearSegment(const btVector3& lo, const btVector3& hi, const btVector3& segmentLo, const btVector3& segmentHi,
+                 btScalar spare) {
+    for (int i = 0; i < 3; ++i)
+        if (lo[i] > segmentHi[i] + spare || hi[i] < segmentLo[i] - spare) return false;
+    return true;
+}
+
 // Whether the segment can have a hit that OnShape keeps on this object: any such point lies in
 // the box around the object's shape (its children's boxes lie in it) with OnShape's hair to spare,
 // and a convex cast reports points on the segment only. The box is widened by more than that hair
@@ -175,9 +186,7 @@ bool MayKeepHitOn(const btCollisionObject& object, const btVector3& segmentLo, c
     if (!shape->isConvex() && !shape->isCompound()) return true;
     btVector3 lo, hi;
     shape->getAabb(object.getWorldTransform(), lo, hi);
-    for (int i = 0; i < 3; ++i)
-        if (segmentHi[i] < lo[i] - spare || segmentLo[i] > hi[i] + spare) return false;
-    return true;
+    return NearSegment(lo, hi, segmentLo, segmentHi, spare);
 }
 
 enum class RayOutcome { Hit, Miss, Undecided };
@@ -193,6 +202,7 @@ enum class RayOutcome { Hit, Miss, Undecided };
 // own cast does not depend on what was met before it, only whether it is kept does (it must be
 // nearer). So the nearest object is the same; only which of two objects at exactly the same
 // fraction wins depends on Bullet's order, and that rare case is left undecided, for rayTest.
+// Objects that could not pass (NearSegment, MayKeepHitOn) are passed over before any cast.
 RayOutcome NearestAmongFew(const PhysicsWorldImpl& w, const QueryFilter& filter, const btVector3& from,
                            const btVector3& to, RayCollector& probe, RayHit& hit) {
     RayHit best;
@@ -229,6 +239,7 @@ RayOutcome NearestAmongFew(const PhysicsWorldImpl& w, const QueryFilter& filter,
         btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (!ObjectPasses(proxy, filter)) continue;
         const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+        if (!NearSegment(leaf->volume.Mins(), leaf->volume.Maxs(), segmentLo, segmentHi, spare)) continue;
         const btVector3 bounds[2] = {leaf->volume.Mins() - noExtent, leaf->volume.Maxs() - noExtent};
         btScalar tmin = 1.f;
         if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
