@@ -183,13 +183,14 @@ class OverlapFilter;
 // layer mask lets through knows from the count when that list is out of date. The count is drawn
 // from one process-wide sequence, so a world built anew never repeats an older world's value.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                  btCollisionConfiguration* configuration)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _objectsEpoch(NextEpoch()) {}
-    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
-    uint64_t ObjectsEpoch() const { return _objectsEpoch; }
+    static uint64_t NextEpoch() {
+        static std::atomic<uint64_t> sequence{0};
+        return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    uint64_t _objectsEpoch = NextEpoch();
 
+public:
+    uint64_t ObjectsEpoch() const { return _objectsEpoch; }
     void addCollisionObject(btCollisionObject* object, int group, int mask) override {
         _objectsEpoch = NextEpoch();
         btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
@@ -210,13 +211,8 @@ public:
         _objectsEpoch = NextEpoch();
         btDiscreteDynamicsWorld::removeRigidBody(body);
     }
-
-private:
-    static uint64_t NextEpoch() {
-        static std::atomic<uint64_t> sequence{0};
-        return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-    uint64_t _objectsEpoch;
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
 };
 
 // The objects whose broadphase group meets one layer mask, as of one epoch of the world's object
