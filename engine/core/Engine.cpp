@@ -24,6 +24,19 @@ constexpr double kVirtualDateStart = 1767268800.0;
 constexpr uint32_t kMaxFixedStepsPerFrame = 17;  // a frame never stands for more than 1/3 s
 constexpr double kMaxDeltaTime = 1.0 / 3.0;
 
+// Eight behaviours' hook flags at a time, as two vectors of four lanes.
+constexpr size_t kHookBlock = 8;
+using FlagLanes = uint32_t __attribute__((vector_size(16)));
+
+// Whether any of the eight flags at `flags` reads `need` under `mask`.
+inline bool AnyDue(const uint32_t* flags, uint32_t mask, uint32_t need) {
+    FlagLanes a, b;
+    std::memcpy(&a, flags, sizeof a);
+    std::memcpy(&b, flags + 4, sizeof b);
+    const FlagLanes due = ((a & mask) == need) | ((b & mask) == need);
+    return (due[0] | due[1] | due[2] | due[3]) != 0;
+}
+
 template <class T>
 std::vector<Ref<T>> Snapshot(const std::vector<T*>& v) {
     std::vector<Ref<T>> out;
@@ -94,8 +107,19 @@ void Engine::DispatchHook(Call call) {
     constexpr uint32_t need = Behaviour::kLive | Behaviour::kStarted | Want;
     // The flags sit in one dense array, so behaviours that skip a hook cost a load, not a
     // visit. Indexed, not iterated: hooks may add behaviours (they wait for their first frame).
-    for (size_t i = 0; i < _hookState.size(); ++i)
-        if ((_hookState[i] & mask) == need) call(_behaviours[i]);
+    // Most behaviours want none of the hooks, so eight flags are tested at once and a run of eight
+    // that are not due is passed in one go; nothing changes flags while no hook is called, so
+    // this visits exactly the behaviours the one-by-one scan visits, in the same order.
+    size_t i = 0;
+    while (i < _hookState.size()) {
+        if (i + kHookBlock <= _hookState.size() && !AnyDue(_hookState.data() + i, mask, need)) {
+            i += kHookBlock;
+            continue;
+        }
+        const size_t end = i + kHookBlock;
+        for (; i < end && i < _hookState.size(); ++i)
+            if ((_hookState[i] & mask) == need) call(_behaviours[i]);
+    }
 }
 
 void Engine::RegisterBehaviour(Behaviour* b) {

@@ -15,6 +15,8 @@
 //   Bullet's callbacks.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -176,8 +178,39 @@ class OverlapFilter;
 // next; a body destroyed in between would leave them pointing at freed memory for anything that
 // walks the manifolds (waking what touched a removed body does). They are released as soon as the
 // step's contacts have been reported.
+//
+// It also counts changes to its set of objects: a query that keeps its own list of the objects a
+// layer mask lets through knows from the count when that list is out of date. The count is drawn
+// from one process-wide sequence, so a world built anew never repeats an older world's value.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
+    static uint64_t NextEpoch() {
+        static std::atomic<uint64_t> sequence{0};
+        return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    uint64_t _objectsEpoch = NextEpoch();
+
 public:
+    uint64_t ObjectsEpoch() const { return _objectsEpoch; }
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        _objectsEpoch = NextEpoch();
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        _objectsEpoch = NextEpoch();
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        _objectsEpoch = NextEpoch();
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        _objectsEpoch = NextEpoch();
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        _objectsEpoch = NextEpoch();
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void ReleasePredictiveContacts() { releasePredictiveContacts(); }
     // True while continuous bodies are swept (the pair filter then leaves out moving bodies).
@@ -201,6 +234,14 @@ protected:
 
 private:
     bool m_sweeping = false;
+};
+
+// The objects whose broadphase group meets one layer mask, as of one epoch of the world's object
+// set (0: never filled).
+struct RayCandidates {
+    uint32_t layerMask = 0;
+    uint64_t epoch = 0;
+    std::vector<btCollisionObject*> objects;
 };
 
 struct PhysicsWorldImpl {
@@ -237,6 +278,10 @@ struct PhysicsWorldImpl {
     std::vector<TouchingPair> touching, previousTouching;
     std::vector<ContactEvent> events;
     std::vector<ContactPoint> points;
+
+    // Ray queries (Query.cpp): the candidate lists of the last few layer masks asked for.
+    mutable std::array<RayCandidates, 4> rayCandidates;
+    mutable uint32_t nextRayCandidates = 0;
 
     // --- world (PhysicsWorld.cpp) ---
     void BuildBullet();

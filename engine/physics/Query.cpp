@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/Log.h"
@@ -93,6 +94,14 @@ public:
 
     bool Found() const { return m_found; }
     const RayHit& Best() const { return m_best; }
+    btScalar BestFraction() const { return m_closestHitFraction; }
+
+    // Ready for the next object, as if no object had been tested yet.
+    void Restart() {
+        m_closestHitFraction = btScalar(1);
+        m_collisionObject = nullptr;
+        m_found = false;
+    }
 
 private:
     const PhysicsWorldImpl& m_w;
@@ -135,6 +144,124 @@ bool PrepareRay(const PhysicsWorldImpl& w, const Vector3& origin, const Vector3&
     if (tEnter > tExit) return false;
     to = from + dir * tExit;
     return true;
+}
+
+// Past this many objects behind a mask, Bullet's tree walk is left to find them.
+constexpr size_t kMaxRayCandidates = 64;
+
+const std::vector<btCollisionObject*>& RayCandidatesFor(const PhysicsWorldImpl& w, uint32_t layerMask) {
+    const uint64_t epoch = w.world->ObjectsEpoch();
+    for (const RayCandidates& c : w.rayCandidates)
+        if (c.epoch == epoch && c.layerMask == layerMask) return c.objects;
+    RayCandidates& c = w.rayCandidates[w.nextRayCandidates++ % w.rayCandidates.size()];
+    c.epoch = epoch;
+    c.layerMask = layerMask;
+    c.objects.clear();
+    const btCollisionObjectArray& all = w.world->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+        if (proxy && (uint32_t(proxy->m_collisionFilterGroup) & layerMask)) c.objects.push_back(all[i]);
+    }
+    return c.objects;
+}
+
+// Whether a box comes within `spare` of the segment's own box. A leaf farther off than that fails
+// Bullet's ray-box test too: along the axis that separates them, the ray would enter the box more
+// than `spare` beyond the segment's end, or leave it before the start, and `spare` is far above
+// the rounding of that test. The test is only the cheaper to make.
+bool NearSegment(const btVector3& lo, const btVector3& hi, const btVector3& segmentLo, const btVector3& segmentHi,
+                 btScalar spare) {
+    for (int i = 0; i < 3; ++i)
+        if (lo[i] > segmentHi[i] + spare || hi[i] < segmentLo[i] - spare) return false;
+    return true;
+}
+
+// Whether the segment can have a hit that OnShape keeps on this object: any such point lies in
+// the box around the object's shape (its children's boxes lie in it) with OnShape's hair to spare,
+// and a convex cast reports points on the segment only. The box is widened by more than that hair
+// and the rounding of a point along the segment, so a false answer is never wrong.
+bool MayKeepHitOn(const btCollisionObject& object, const btVector3& segmentLo, const btVector3& segmentHi,
+                  btScalar spare) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape->isConvex() && !shape->isCompound()) return true;
+    btVector3 lo, hi;
+    shape->getAabb(object.getWorldTransform(), lo, hi);
+    return NearSegment(lo, hi, segmentLo, segmentHi, spare);
+}
+
+enum class RayOutcome { Hit, Miss, Undecided };
+
+// The nearest hit of a ray when few objects are behind its layer mask (a belt bead looking for
+// the cargo's bones among a level's hundred objects), without walking the broadphase trees past
+// everything else near the ray.
+//
+// It gives exactly what rayTest gives. Bullet's walk reaches a leaf exactly when the leaf's own
+// box passes its ray-box test: every box above a leaf contains it, and the test is monotone in
+// the box, so a leaf that passes has ancestors that pass. Each such object is tested here with
+// the same test on the same numbers, and then cast on its own as Bullet casts it; an object's
+// own cast does not depend on what was met before it, only whether it is kept does (it must be
+// nearer). So the nearest object is the same; only which of two objects at exactly the same
+// fraction wins depends on Bullet's order, and that rare case is left undecided, for rayTest.
+// Objects that could not pass (NearSegment, MayKeepHitOn) are passed over before any cast.
+RayOutcome NearestAmongFew(const PhysicsWorldImpl& w, const QueryFilter& filter, const btVector3& from,
+                           const btVector3& to, RayCollector& probe, RayHit& hit) {
+    RayHit best;
+    const std::vector<btCollisionObject*>& objects = RayCandidatesFor(w, filter.layerMask);
+    if (objects.size() > kMaxRayCandidates) return RayOutcome::Undecided;
+    // The walk's inputs, computed as Bullet's single-ray callback computes them.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+        // A tiny component gives an infinite inverse, and the test then no longer orders boxes.
+        if (!std::isfinite(inverse[i])) return RayOutcome::Undecided;
+    }
+    unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    btTransform fromPose, toPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    const btVector3 noExtent(0, 0, 0);
+    btVector3 segmentLo = from, segmentHi = from;
+    segmentLo.setMin(to);
+    segmentHi.setMax(to);
+    btScalar farthest = 0;
+    for (int i = 0; i < 3; ++i) farthest = std::max({farthest, std::fabs(segmentLo[i]), std::fabs(segmentHi[i])});
+    // OnShape's hair, and again as much for the rounding of coordinates this large.
+    const btScalar spare = btScalar(2e-3) + farthest * btScalar(1e-5);
+
+    bool found = false, tie = false;
+    btScalar nearest = 0;
+    for (btCollisionObject* object : objects) {
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!ObjectPasses(proxy, filter)) continue;
+        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+        if (!NearSegment(leaf->volume.Mins(), leaf->volume.Maxs(), segmentLo, segmentHi, spare)) continue;
+        const btVector3 bounds[2] = {leaf->volume.Mins() - noExtent, leaf->volume.Maxs() - noExtent};
+        btScalar tmin = 1.f;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+        if (!MayKeepHitOn(*object, segmentLo, segmentHi, spare)) continue;
+        probe.Restart();
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), probe);
+        if (!probe.Found()) continue;
+        const btScalar fraction = probe.BestFraction();
+        if (!found || fraction < nearest) {
+            best = probe.Best();
+            nearest = fraction;
+            found = true;
+            tie = false;
+        } else if (fraction == nearest) {
+            tie = true;
+        }
+    }
+    if (tie) return RayOutcome::Undecided;
+    if (!found) return RayOutcome::Miss;
+    hit = best;
+    return RayOutcome::Hit;
 }
 
 class OverlapCollector : public btCollisionWorld::ContactResultCallback {
@@ -188,6 +315,11 @@ bool PhysicsWorld::RayCast(const Vector3& origin, const Vector3& direction, floa
                            const QueryFilter& filter) const {
     btVector3 from, to;
     if (!PrepareRay(*_impl, origin, direction, maxDistance, from, to, "RayCast")) return false;
+    {
+        RayCollector probe(*_impl, filter, from, to, nullptr);
+        const RayOutcome outcome = NearestAmongFew(*_impl, filter, from, to, probe, hit);
+        if (outcome != RayOutcome::Undecided) return outcome == RayOutcome::Hit;
+    }
     RayCollector collector(*_impl, filter, from, to, nullptr);
     _impl->world->rayTest(from, to, collector);
     if (!collector.Found()) return false;

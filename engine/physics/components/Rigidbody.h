@@ -29,7 +29,8 @@ enum class CollisionDetectionMode : uint8_t {
     Continuous,
 };
 
-class Rigidbody : public Behaviour {
+// Final: the physics module finds bodies among an object's components by exact type.
+class Rigidbody final : public Behaviour {
 public:
     Rigidbody() = default;
     // A copy carries the settings and velocities, never the original's place in the world.

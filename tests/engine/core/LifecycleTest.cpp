@@ -1,6 +1,7 @@
 // The order in which the engine calls behaviour hooks, as a table of recorded calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,4 +249,33 @@ TEST(SceneTest, AsyncLoadWaitsForActivationAndUnloadDestroysObjects) {
     EXPECT_EQ(std::find(log.begin(), log.end(), "keep.destroy"), log.end());
     EXPECT_NE(engine.PersistentScene().Find("Keeper"), nullptr);
     g_log = nullptr;
+}
+
+// Among many behaviours that want no hooks, a frame hook that switches others on and off is
+// followed at once: one switched on later in the order runs this frame, one switched off does not,
+// one earlier waits for the next frame.
+TEST_F(LifecycleTest, HooksFollowSwitchesMadeDuringTheScan) {
+    struct Quiet : Behaviour {};
+    constexpr int kProbes[] = {0, 3, 5, 12, 16};
+    std::vector<Probe*> p(24, nullptr);
+    for (int i = 0; i < 24; ++i) {
+        GameObject& o = engine.CreateObject("O" + std::to_string(i));
+        if (std::find(std::begin(kProbes), std::end(kProbes), i) != std::end(kProbes))
+            p[size_t(i)] = &o.Add<Probe>("p" + std::to_string(i));
+        else
+            o.Add<Quiet>();
+    }
+    engine.Frame();
+    for (int i : {0, 5, 16}) p[size_t(i)]->SetEnabled(false);
+    p[3]->onFrame = [&](Probe&) {
+        if (Time::frameCount() != 2) return;
+        for (int i : {0, 5, 16}) p[size_t(i)]->SetEnabled(true);
+        p[12]->SetEnabled(false);
+    };
+    Take();
+    engine.Frame();
+    std::vector<std::string> seen;
+    for (const std::string& s : Take())
+        if (!s.ends_with(".step") && !s.ends_with(".late")) seen.push_back(s);
+    EXPECT_EQ(seen, (V{"p3.frame", "p0.enable", "p5.enable", "p16.enable", "p12.disable", "p5.frame", "p16.frame"}));
 }

@@ -265,6 +265,79 @@ TEST(RayCast, BadRaysAreRejected) {
     EXPECT_FALSE(w.RayCast({0, 1, 0}, {0, 0, 0}, 10.f, hit));  // no direction: nothing to hit
 }
 
+// A ray cast again with the same mask after the world changed answers from the changed world:
+// the world keeps the objects a mask lets through between casts, and every change must reach it.
+// The near box (user 2) and the far box (user 3) are on layer 4, a decoy on layer 0 sits in front.
+struct WorldChangeCase {
+    const char* name;
+    void (*change)(PhysicsWorld& w, ShapeId nearBox, BodyId& mover);
+    uint64_t expected;  // the shape user id hit afterwards, 0 for none
+};
+
+class RayAfterChange : public ::testing::TestWithParam<WorldChangeCase> {};
+
+TEST_P(RayAfterChange, SeesTheChangedWorld) {
+    const WorldChangeCase c = GetParam();
+    PhysicsWorld w(NoGravity());
+    constexpr int kLayer = 4;
+    const QueryFilter filter{1u << kLayer, false};
+    StaticBox(w, {0, 0, 1}, {0.5f, 0.5f, 0.1f}, 0, 1);
+    const ShapeId nearBox = StaticBox(w, {0, 0, 3}, {0.5f, 0.5f, 0.5f}, kLayer, 2);
+    StaticBox(w, {0, 0, 6}, {0.5f, 0.5f, 0.5f}, kLayer, 3);
+    BodyDef moverDef;
+    moverDef.position = {5, 0, 2};
+    BodyId mover = w.CreateBody(moverDef);
+    ShapeDef ball;
+    ball.geometry = ShapeGeometry::Sphere(0.25f);
+    ball.layer = kLayer;
+    ball.userId = 4;
+    w.CreateShape(mover, ball);
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({0, 0, -1}, {0, 0, 1}, 20.f, hit, filter));
+    ASSERT_EQ(hit.shapeUserId, 2u);
+
+    c.change(w, nearBox, mover);
+    const bool found = w.RayCast({0, 0, -1}, {0, 0, 1}, 20.f, hit, filter);
+    ASSERT_EQ(found, c.expected != 0) << c.name;
+    if (found) { EXPECT_EQ(hit.shapeUserId, c.expected) << c.name; }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RayAfterChange,
+    ::testing::Values(
+        WorldChangeCase{"nearer box added",
+                        [](PhysicsWorld& w, ShapeId, BodyId&) { StaticBox(w, {0, 0, 2}, {0.2f, 0.2f, 0.2f}, 4, 5); }, 5},
+        WorldChangeCase{"near box destroyed", [](PhysicsWorld& w, ShapeId s, BodyId&) { w.DestroyShape(s); }, 3},
+        WorldChangeCase{"near box to another layer", [](PhysicsWorld& w, ShapeId s, BodyId&) { w.SetShapeLayer(s, 0); }, 3},
+        WorldChangeCase{"near box made a trigger", [](PhysicsWorld& w, ShapeId s, BodyId&) { w.SetTrigger(s, true); }, 3},
+        WorldChangeCase{"near box disabled", [](PhysicsWorld& w, ShapeId s, BodyId&) { w.SetEnabled(s, false); }, 3},
+        WorldChangeCase{"ball moved into the ray",
+                        [](PhysicsWorld& w, ShapeId, BodyId& b) { w.SetPose(b, {0, 0, 1.5f}, Quaternion(1, 0, 0, 0)); }, 4},
+        WorldChangeCase{"ball moved in by a step",
+                        [](PhysicsWorld& w, ShapeId, BodyId& b) {
+                            w.SetLinearVelocity(b, {-250.f, 0, 0});
+                            w.Step(kDt);
+                        },
+                        4},
+        WorldChangeCase{"world reset", [](PhysicsWorld& w, ShapeId, BodyId&) { w.Reset(); }, 0}));
+
+// Many objects behind one mask, and two at exactly the same distance: still the nearest.
+TEST(RayCast, FindsTheNearestAmongManyAndAmongEqualOnes) {
+    PhysicsWorld w;
+    for (int i = 0; i < 100; ++i) StaticBox(w, {0, 0, 3.f + float(i)}, {0.4f, 0.4f, 0.4f}, 2, 100 + uint64_t(i));
+    RayHit hit;
+    ASSERT_TRUE(w.RayCast({0, 0, 0}, {0, 0, 1}, 200.f, hit, {1u << 2, false}));
+    EXPECT_EQ(hit.shapeUserId, 100u);
+    EXPECT_NEAR(hit.distance, 2.6f, 1e-4f);
+
+    PhysicsWorld twins;
+    const ShapeId a = StaticBox(twins, {0, 0, 3}, {0.5f, 0.5f, 0.5f}, 2, 1);
+    const ShapeId b = StaticBox(twins, {0, 0, 3}, {0.5f, 0.5f, 0.5f}, 2, 2);
+    ASSERT_TRUE(twins.RayCast({0, 0, 0}, {0, 0, 1}, 10.f, hit, {1u << 2, false}));
+    EXPECT_TRUE(hit.shape == a || hit.shape == b);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Compounds: children keep their own layer, trigger flag and identity.
 
