@@ -182,14 +182,14 @@ class OverlapFilter;
 // It also counts changes to its set of objects: a query that keeps its own list of the objects a
 // layer mask lets through knows from the count when that list is out of date. The count is drawn
 // from one process-wide sequence, so a world built anew never repeats an older world's value.
+// And it sweeps continuous bodies only against what stands still (see below).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
-    static uint64_t NextEpoch() {
-        static std::atomic<uint64_t> sequence{0};
-        return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-    uint64_t _objectsEpoch = NextEpoch();
-
 public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
+    // True while continuous bodies are swept (the pair filter then leaves out moving bodies).
+    bool Sweeping() const { return m_sweeping; }
+
     uint64_t ObjectsEpoch() const { return _objectsEpoch; }
     void addCollisionObject(btCollisionObject* object, int group, int mask) override {
         _objectsEpoch = NextEpoch();
@@ -211,10 +211,6 @@ public:
         _objectsEpoch = NextEpoch();
         btDiscreteDynamicsWorld::removeRigidBody(body);
     }
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
-    // True while continuous bodies are swept (the pair filter then leaves out moving bodies).
-    bool Sweeping() const { return m_sweeping; }
 
 protected:
     // A swept body is swept against what stands still in the step, static and kinematic bodies:
@@ -233,6 +229,11 @@ protected:
     }
 
 private:
+    static uint64_t NextEpoch() {
+        static std::atomic<uint64_t> sequence{0};
+        return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    uint64_t _objectsEpoch = NextEpoch();
     bool m_sweeping = false;
 };
 
