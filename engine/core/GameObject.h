@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -102,11 +103,24 @@ T& GameObject::Add(Args&&... args) {
     return ref;
 }
 
+namespace detail {
+// The component as a T, or null. A final class has no kinds below it, so its exact type is the
+// whole question: far cheaper than the cast's walk up every other component's classes (the
+// interface's layout asks each object for its RectTransform every frame).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::Get() const {
     if constexpr (std::is_same_v<T, Transform>) return _transform;
     for (auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -114,7 +128,7 @@ template <class T>
 std::vector<T*> GameObject::GetAll() const {
     std::vector<T*> out;
     for (auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 

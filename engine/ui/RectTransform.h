@@ -45,7 +45,7 @@ struct RectDef {
     }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     RectTransform() = default;
     explicit RectTransform(const RectDef& def);

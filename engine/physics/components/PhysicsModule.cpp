@@ -3,7 +3,6 @@
 #include "engine/physics/components/PhysicsModule.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,10 +26,6 @@ struct ModuleCache {
     PhysicsModule* module = nullptr;
 };
 ModuleCache g_cache;
-
-// The component as a Rigidbody, or null. The class is final, so comparing the exact type says
-// what a dynamic_cast would, without walking the class hierarchy for every other component.
-Rigidbody* AsRigidbody(Component* c) { return typeid(*c) == typeid(Rigidbody) ? static_cast<Rigidbody*>(c) : nullptr; }
 
 template <class T>
 void EraseValue(std::vector<T*>& v, T* p) {
@@ -309,7 +304,7 @@ Rigidbody* PhysicsModule::ResolveOwner(const Collider& c) const {
     // Rule three: a collider joins the nearest body in the world at or above its object.
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject().components())
-            if (auto* rb = AsRigidbody(comp.get()); rb && rb->_body) return rb;
+            if (auto* rb = detail::ComponentAs<Rigidbody>(comp.get()); rb && rb->_body) return rb;
     return nullptr;
 }
 
@@ -499,7 +494,7 @@ void PhysicsModule::WriteBack() {
     auto UnderSimulatedBody = [](const Transform& t) {
         for (const Transform* p = t.parent(); p; p = p->parent())
             for (const auto& comp : p->gameObject().components())
-                if (auto* rb = AsRigidbody(comp.get()); rb && rb->_body) return !rb->_kinematic;
+                if (auto* rb = detail::ComponentAs<Rigidbody>(comp.get()); rb && rb->_body) return !rb->_kinematic;
         return false;
     };
     if (_orderDirty) {
