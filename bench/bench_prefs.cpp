@@ -1,6 +1,8 @@
 // Prefs latency against the floor: a bare prepared SQLite statement on the same kind of file
 // (same table, same pragmas). The two run interleaved, round after round, and the figures are
-// medians of the per-round ratios, so drift in the machine's speed cancels out.
+// medians of the per-round ratios, so drift in the machine's speed cancels out. A set commits
+// like the bare statement; a get is answered from the store's copy of the rows, so its figure
+// is the copy against a read of the file (far under 1).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
