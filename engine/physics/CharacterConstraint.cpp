@@ -1,5 +1,7 @@
 #include "engine/physics/CharacterConstraint.h"
 
+#include "engine/physics/SolverRow.h"
+
 namespace engine {
 
 CharacterConstraint::CharacterConstraint(btRigidBody& bodyA, btRigidBody& bodyB, const btTransform& frameInA,
@@ -122,8 +124,7 @@ void CharacterConstraint::WarmStartRows(btSolverConstraint* rows, int count, btS
         const btScalar impulse = btMin(btMax(m_kept[i] * factor, row.m_lowerLimit), row.m_upperLimit);
         if (impulse == 0) continue;
         row.m_appliedImpulse = impulse;
-        bodyA.internalApplyImpulse(row.m_contactNormal1 * bodyA.internalGetInvMass(), row.m_angularComponentA, impulse);
-        bodyB.internalApplyImpulse(row.m_contactNormal2 * bodyB.internalGetInvMass(), row.m_angularComponentB, impulse);
+        ApplyRowImpulse(row, bodyA, bodyB, impulse);
     }
 }
 

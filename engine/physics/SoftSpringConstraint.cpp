@@ -1,6 +1,7 @@
 #include "engine/physics/SoftSpringConstraint.h"
 
 #include "engine/physics/CharacterConstraint.h"
+#include "engine/physics/SolverRow.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -102,8 +103,7 @@ void SoftSpringConstraint::SoftenRow(btSolverConstraint& row, btSolverBody& body
     const btScalar impulse = m_lastImpulse * warmStart;
     if (impulse != 0) {
         row.m_appliedImpulse = impulse;
-        bodyA.internalApplyImpulse(row.m_contactNormal1 * bodyA.internalGetInvMass(), row.m_angularComponentA, impulse);
-        bodyB.internalApplyImpulse(row.m_contactNormal2 * bodyB.internalGetInvMass(), row.m_angularComponentB, impulse);
+        ApplyRowImpulse(row, bodyA, bodyB, impulse);
     }
 }
 
@@ -166,8 +166,7 @@ inline btScalar SolveRow(btSolverBody& bodyA, btSolverBody& bodyB, btSolverConst
     } else {
         c.m_appliedImpulse = sum;
     }
-    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(), c.m_angularComponentA, deltaImpulse);
-    bodyB.internalApplyImpulse(c.m_contactNormal2 * bodyB.internalGetInvMass(), c.m_angularComponentB, deltaImpulse);
+    ApplyRowImpulse(c, bodyA, bodyB, deltaImpulse);
     return deltaImpulse;
 }
 
