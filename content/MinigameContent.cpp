@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "content/Painter.h"
 #include "content/PopupContent.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Animator.h"
@@ -42,7 +43,7 @@ std::shared_ptr<Sprite> HalfRing(float inner) {
     auto& sprites = cache.Get();
     if (auto it = sprites.find(key); it != sprites.end()) return it->second;
     constexpr int kWidth = 1024, kHeight = kWidth / 2;
-    // Large and seldom looked at (never in a headless run): painted when first drawn.
+    // Large, and never looked at in a headless run: painted when first read there.
     auto t = Texture::Painted(kWidth, kHeight, [inner](Texture& t) {
         const float outer = kWidth * 0.5f - 1.5f;  // a pixel and a half of rim inside the edge
         const float in = outer * inner;
@@ -55,6 +56,7 @@ std::shared_ptr<Sprite> HalfRing(float inner) {
             }
     });
     t->name = "HalfRing" + std::to_string(key);
+    look::PaintNowIfWindowed(*t);
     auto sprite = Sprite::Create(t, Rect{});
     sprites[key] = sprite;
     return sprite;

@@ -131,10 +131,18 @@ inline float Arc(Vector2 p, Vector2 c, float radius, float width, float halfAngl
     return std::max(ring, wedge);
 }
 
-// A w x h picture that `paint` paints on a painter, baked into a texture only when the texture
-// is first drawn or read: most pictures a scene is built with are never shown in a given run
-// (none are in a headless one), and painting them is most of what building a scene costs.
-// `paint` is kept until then, so it captures by value.
+// A picture made to be painted when first read (Texture::Painted) is painted at once when a
+// window will show it, while its scene is built: left to its first showing, a big one (the
+// dial's rings) would cost the frame it appears in. A headless run shows none of them and
+// paints only what it reads (a capture's).
+inline void PaintNowIfWindowed(Texture& t) {
+    if (engine::Engine::HasCurrent() && !engine::Engine::Current().options().headless) (void)t.Pixels();
+}
+
+// A w x h picture that `paint` paints on a painter, baked into a texture when the texture is
+// first drawn or read (at once in a windowed game, see PaintNowIfWindowed): painting is most of
+// what building a scene costs, and a headless run shows none of it. `paint` is kept until then,
+// so it captures by value.
 template <class F>
 std::shared_ptr<Texture> PaintedWhenShown(int w, int h, std::string name, F paint) {
     auto t = Texture::Painted(w, h, [w, h, paint = std::move(paint)](Texture& into) {
@@ -143,6 +151,7 @@ std::shared_ptr<Texture> PaintedWhenShown(int w, int h, std::string name, F pain
         p.Bake(into);
     });
     t->name = std::move(name);
+    PaintNowIfWindowed(*t);
     return t;
 }
 
